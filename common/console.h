@@ -1,0 +1,36 @@
+// The console both programs talk to: buffered screen output, screen clear,
+// one-key reads and number reads. The programs see only this interface, so
+// their whole command flow can run in-process on scripted input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Returned by readKey when no key will ever come (input ended or hung up).
+inline constexpr int kEndOfInput = -1;
+
+enum class NumberRead {
+  ok,          // a number was read into the out-parameter
+  notANumber,  // the text was no int (letters, out of range); that line is dropped
+  endOfInput,  // no number came: input ended, or Ctrl-D at a terminal prompt
+};
+
+class Console {
+ public:
+  Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  virtual ~Console() = default;
+
+  // Appends to the screen buffer; nothing reaches the screen before flush().
+  virtual void write(std::string_view text) = 0;
+  // Clears the screen (a no-op where output is not a terminal).
+  virtual void clearScreen() = 0;
+  // Puts everything written so far on the screen.
+  virtual void flush() = 0;
+  // Flushes, then waits for one key press and returns its code: 0-255, or
+  // kEndOfInput. Keys that send several bytes arrive as one code above 127.
+  virtual int readKey() = 0;
+  // Flushes, then reads one int the way formatted stream extraction does.
+  virtual NumberRead readNumber(int& value) = 0;
+};

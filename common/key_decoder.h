@@ -1,0 +1,14 @@
+// Turns the bytes a terminal sends for one key press into one key code.
+#pragma once
+
+#include "byte_source.h"
+
+// How long a lone Esc waits for the rest of an escape sequence.
+inline constexpr int kEscapeWaitMillis = 50;
+
+// Reads one key press from a terminal. Plain bytes come back as they are. An
+// arrow or function key (ESC [ ... or ESC O x) comes back as one code of
+// 0x80 | its final byte, and a UTF-8 character as its lead byte: both are
+// above 127 in their low 8 bits too, so no such key ever matches a command
+// letter. A lone Esc is 27. Returns ByteSource::kEnd when input has ended.
+int decodeKey(ByteSource& input);

@@ -1,0 +1,84 @@
+#include "stream_console.h"
+
+#include "int_parser.h"
+#include "key_decoder.h"
+#include "line_editor.h"
+
+namespace {
+// Cursor home, then erase the whole screen.
+constexpr std::string_view kClearSequence = "\x1b[H\x1b[2J";
+}  // namespace
+
+void StreamConsole::clearScreen() {
+  if (mode_.clearCodes) {
+    pending_.append(kClearSequence);
+  }
+}
+
+void StreamConsole::flush() {
+  if (pending_.empty()) {
+    return;
+  }
+  // Cleared first: a failed write must not be retried by a later flush.
+  std::string text;
+  text.swap(pending_);
+  output_.put(text);
+}
+
+int StreamConsole::readKey() {
+  flush();
+  int key = mode_.terminalInput ? decodeKey(input_) : input_.next();
+  return key == ByteSource::kEnd ? kEndOfInput : key;
+}
+
+void StreamConsole::echo(std::string_view text) {
+  if (mode_.echo != nullptr) {
+    mode_.echo->put(text);
+  } else {
+    pending_.append(text);
+    flush();
+  }
+}
+
+StreamConsole::LineRead StreamConsole::readLine() {
+  line_.clear();
+  linePosition_ = 0;
+  if (mode_.terminalInput) {
+    switch (editLine(input_, line_, [this](std::string_view text) { echo(text); })) {
+      case LineEdit::ok:
+        return LineRead::ok;
+      case LineEdit::cancel:
+        return LineRead::cancel;
+      case LineEdit::end:
+        return LineRead::end;
+    }
+  }
+  int byte = input_.next();
+  if (byte == ByteSource::kEnd) {
+    return LineRead::end;
+  }
+  while (byte != ByteSource::kEnd && byte != '\n') {
+    line_.push_back(static_cast<char>(byte));
+    byte = input_.next();
+  }
+  return LineRead::ok;
+}
+
+NumberRead StreamConsole::readNumber(int& value) {
+  flush();
+  linePosition_ = skipInputSpace(line_, linePosition_);
+  while (linePosition_ >= line_.size()) {
+    if (readLine() != LineRead::ok) {
+      return NumberRead::endOfInput;
+    }
+    linePosition_ = skipInputSpace(line_, 0);
+  }
+  if (!parseInt(line_, linePosition_, value)) {
+    // The rest of a line that holds no number is dropped, so the next read
+    // starts afresh instead of failing on the same text again.
+    line_.clear();
+    linePosition_ = 0;
+    return NumberRead::notANumber;
+  }
+  return NumberRead::ok;
+}

@@ -1,0 +1,51 @@
+// The console over a byte source and an output sink, in one of two modes:
+//
+// - script mode (input is not a terminal): a key is the next input byte; a
+//   number read takes whole input lines;
+// - terminal mode: a key is one decoded key press; a number read takes a line
+//   from the line editor, which echoes it.
+//
+// In both modes numbers are parsed from the current line as formatted int
+// extraction does, and numbers left on a line answer later number reads,
+// while keys come from the bytes after that line. So a session file runs
+// through a pipe exactly as the same keys typed at a terminal.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "byte_source.h"
+#include "console.h"
+#include "output_sink.h"
+
+struct StreamConsoleMode {
+  bool terminalInput = false;  // decode keys and edit lines with echo
+  bool clearCodes = false;     // clearScreen writes the ANSI sequence
+  // Where the line editor echoes when that is not the screen output (the
+  // terminal itself when standard output is redirected); null: the output.
+  OutputSink* echo = nullptr;
+};
+
+class StreamConsole : public Console {
+ public:
+  StreamConsole(ByteSource& input, OutputSink& output, StreamConsoleMode mode)
+      : input_(input), output_(output), mode_(mode) {}
+
+  void write(std::string_view text) override { pending_.append(text); }
+  void clearScreen() override;
+  void flush() override;
+  int readKey() override;
+  NumberRead readNumber(int& value) override;
+
+ private:
+  enum class LineRead { ok, cancel, end };
+  LineRead readLine();
+  void echo(std::string_view text);
+
+  ByteSource& input_;
+  OutputSink& output_;
+  StreamConsoleMode mode_;
+  std::string pending_;   // screen text not yet flushed
+  std::string line_;      // the input line number reads are working through
+  std::size_t linePosition_ = 0;
+};

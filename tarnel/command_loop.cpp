@@ -1,0 +1,151 @@
+#include "command_loop.h"
+
+#include <string>
+
+#include "dialog_frame.h"
+#include "editing_dialogs.h"
+#include "wiktor.h"
+
+namespace {
+
+constexpr char kProgramTitle[20] = "Orvenda";
+constexpr int kMajorVersion = 1;
+constexpr int kMinorVersion = 1;
+constexpr char kBannerNotice[] = " - tablica wektorow calkowitych";
+
+constexpr char kMenuLines[] =
+    "w - Wyswietl biezace wektory\n"
+    "1 - Dodaj wektor\n"
+    "c - Wyczysc wektor\n"
+    "u - Usun wektor\n"
+    "e - Zmien Element\n"
+    "z - Zmien caly\n"
+    "r - Zmien Rozmiar\n"
+    "s - Podaj Rozmiar\n"
+    "d - Zwroc element\n"
+    "a - Suma Wektorow\n"
+    "o - Roznica wektorow\n"
+    "p - Pomnoz przez skalar\n"
+    "i - Pomnoz wektory skalarnie\n"
+    "l - Utwoz losowo wektory\n"
+    "? - Pomoc & Info\n"
+    "X - Wyjdz z programu\n";
+
+constexpr char kEscapeKey = 27;
+
+void showAllCommand(Console& console, const wiktor& table, char key, const char* title) {
+  writeHeading(console, key, title);
+  writeListing(console, table);
+}
+
+void helpCommand(Console& console) {
+  console.clearScreen();
+  console.write(
+      "[?] Pomoc & Info\n\n"
+      "Program Wykonali: \n\n"
+      "Zespol Orvenda - tarnel, menedzer tablicy wektorow\n"
+      "Bledy i uwagi: zespol Orvenda, wersja 1.1\n");
+}
+
+void unassignedKeyCommand(Console& console) {
+  console.write("\nWybor niepoprawny, badz funkcja nie zostala zaimplementowana!\n");
+}
+
+// Runs the command of one key; returns true for the exit command.
+bool runCommand(Console& console, wiktor& table, char key, TimeSource now) {
+  switch (key) {
+    case kEscapeKey:
+    case 'q':
+    case 'x':
+      console.write("EXIT");
+      return true;
+    case 'w':
+      showAllCommand(console, table, key, "] Wyswietl biezace wektory");
+      break;
+    case '+':
+      showAllCommand(console, table, key, "] ");
+      break;
+    case '?':
+    case '/':
+      helpCommand(console);
+      break;
+    case '1':
+      addVectorDialog(console, table, key);
+      break;
+    case 'c':
+      clearVectorDialog(console, table, key);
+      break;
+    case 'u':
+      removeVectorDialog(console, table, key);
+      break;
+    case 'e':
+      changeElementDialog(console, table, key);
+      break;
+    case 'z':
+      changeAllDialog(console, table, key);
+      break;
+    case 'r':
+      resizeDialog(console, table, key);
+      break;
+    case 's':
+      lengthQueryDialog(console, table, key);
+      break;
+    case 'd':
+      // The element query reports a missing vector or element by throwing.
+      try {
+        elementQueryDialog(console, table, key);
+      } catch (int) {
+        console.write("Blad danych! (Wektor lub element nie istnieje)\n");
+      }
+      break;
+    case 'p':
+      scaleDialog(console, table, key);
+      break;
+    case 'a':
+      sumOrDifferenceDialog(console, table, key, /*subtract=*/false);
+      break;
+    case 'o':
+      sumOrDifferenceDialog(console, table, key, /*subtract=*/true);
+      break;
+    case 'i':
+      // dot reports missing vectors or unequal lengths by throwing.
+      try {
+        dotProductDialog(console, table, key);
+      } catch (int) {
+        console.write("Blad Danych! (Wektory nie istnieja, lub maja rozne wymiary)");
+      }
+      break;
+    case 'l':
+      randomVectorsDialog(console, table, key, now);
+      break;
+    default:
+      unassignedKeyCommand(console);
+      break;
+  }
+  pause(console);
+  return false;
+}
+
+}  // namespace
+
+int menu(Console& console) {
+  console.clearScreen();
+  std::string screen = kProgramTitle;
+  screen += " v." + decimal(kMajorVersion) + "." + decimal(kMinorVersion) + kBannerNotice + "\n\n";
+  screen += kMenuLines;
+  console.write(screen);
+  return console.readKey();
+}
+
+int runTarnel(Console& console, TimeSource now) {
+  wiktor table;
+  bool exitRequested = false;
+  while (!exitRequested) {
+    int code = menu(console);
+    // With no key left to read, the end of input works as the exit key.
+    char key = code == kEndOfInput ? 'q' : commandKey(code);
+    exitRequested = runCommand(console, table, key, now);
+  }
+  console.flush();
+  return 0;
+}

@@ -1,0 +1,17 @@
+// tarnel's menu and command loop.
+#pragma once
+
+#include <ctime>
+
+#include "console.h"
+#include "query_dialogs.h"
+
+inline std::time_t calendarTime() { return std::time(nullptr); }
+
+// Clears the screen, writes the banner and the menu, and returns the code of
+// one key (not lower-cased), or kEndOfInput.
+int menu(Console& console);
+
+// Runs the whole program on console with a new, empty table until an exit
+// key (or the end of input at the menu). Returns the exit status, 0.
+int runTarnel(Console& console, TimeSource now = calendarTime);

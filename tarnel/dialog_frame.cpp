@@ -1,0 +1,50 @@
+#include "dialog_frame.h"
+
+char commandKey(int code) {
+  auto low = static_cast<unsigned char>(static_cast<unsigned>(code) & 0xffU);
+  if (low >= 'A' && low <= 'Z') {
+    low = static_cast<unsigned char>(low - 'A' + 'a');
+  }
+  return static_cast<char>(low);
+}
+
+void writeHeading(Console& console, char key, std::string_view title) {
+  console.clearScreen();
+  std::string heading = "[";
+  heading += key;
+  heading += title;
+  heading += "\n\n";
+  console.write(heading);
+}
+
+void writeListing(Console& console, const wiktor& table) {
+  std::string listing;
+  table.show(listing);
+  console.write(listing);
+}
+
+bool listFirst(Console& console, const wiktor& table) {
+  std::string listing;
+  int empty = table.show(listing);
+  console.write(listing);
+  return empty == 0;
+}
+
+bool readValue(Console& console, int& value) {
+  switch (console.readNumber(value)) {
+    case NumberRead::ok:
+      return true;
+    case NumberRead::notANumber:
+      console.write("\nBlad danych! (to nie jest liczba)\n");
+      return false;
+    case NumberRead::endOfInput:
+      // Nothing was typed to end the prompt's line; end it here.
+      console.write("\n");
+      return false;
+  }
+  return false;
+}
+
+void pause(Console& console) { console.readKey(); }
+
+std::string decimal(int value) { return std::to_string(value); }

@@ -1,0 +1,9 @@
+#include "demo.h"
+#include "standard_console.h"
+
+int main() {
+  return runOnStandardConsole("lirrow", [](Console& console) {
+    runListDemo(console);
+    return 0;
+  });
+}

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "demo.h"
+#include "scripted_console.h"
+#include "support/file_io.h"
+#include "support/pty_session.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using testsupport::PtySession;
+
+constexpr milliseconds kOutputTimeout{5000};
+constexpr milliseconds kExitTimeout{5000};
+// How long the program must stay silent to count as waiting for a key.
+constexpr milliseconds kQuietWindow{300};
+
+std::string goldenTranscript() {
+  return readFile(GOLDEN_DIR "/lirrow/demo.out");
+}
+
+// The terminal's output processing turns each "\n" into "\r\n".
+std::string asOnTerminal(const std::string& text) {
+  std::string converted;
+  for (char c : text) {
+    if (c == '\n') {
+      converted += '\r';
+    }
+    converted += c;
+  }
+  return converted;
+}
+
+std::string lineOf(const std::string& text, int number) {
+  std::size_t start = 0;
+  for (int line = 1; line < number; ++line) {
+    start = text.find('\n', start) + 1;
+  }
+  return text.substr(start, text.find('\n', start) + 1 - start);
+}
+
+// --- In-process run ---------------------------------------------------------
+
+struct ScriptRun {
+  const char* name;
+  std::string keys;
+};
+
+class DemoScriptTest : public ::testing::TestWithParam<ScriptRun> {};
+
+TEST_P(DemoScriptTest, WritesTheGoldenTranscript) {
+  ScriptedConsole console(GetParam().keys);
+  runListDemo(console);
+  EXPECT_EQ(console.output(), goldenTranscript());
+}
+
+// Three keys as in normal use; no keys at all (every pause ends at end of
+// input); keys that look like controls are still just keys here.
+INSTANTIATE_TEST_SUITE_P(Inputs, DemoScriptTest,
+                         ::testing::Values(ScriptRun{"ThreeKeys", "abc"}, ScriptRun{"NoKeys", ""},
+                                           ScriptRun{"ControlKeys", "\x1b\r\x03"}),
+                         [](const ::testing::TestParamInfo<ScriptRun>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(DemoGolden, HasEighteenLinesWithTheLongListLines) {
+  const std::string golden = goldenTranscript();
+  EXPECT_EQ(std::count(golden.begin(), golden.end(), '\n'), 18);
+  EXPECT_EQ(lineOf(golden, 16).size(), 102u + 1u);
+  EXPECT_EQ(lineOf(golden, 18), lineOf(golden, 16));
+}
+
+// --- The real program through a pipe ----------------------------------------
+
+struct PipeRun {
+  const char* name;
+  const char* inputRedirect;  // shell text that feeds the program's stdin
+};
+
+class DemoBinaryPipeTest : public ::testing::TestWithParam<PipeRun> {};
+
+TEST_P(DemoBinaryPipeTest, WritesTheGoldenTranscriptAndExitsZero) {
+  const std::string command = std::string(GetParam().inputRedirect) + " '" LIRROW_BINARY "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    output.append(buffer, count);
+  }
+  const int status = pclose(pipe);
+
+  EXPECT_EQ(output, goldenTranscript());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, DemoBinaryPipeTest,
+                         ::testing::Values(PipeRun{"FromDevNull", "exec < /dev/null;"},
+                                           PipeRun{"FromThreeKeys", "printf xyz |"}),
+                         [](const ::testing::TestParamInfo<PipeRun>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// --- The real program on a terminal -----------------------------------------
+
+// The screen is cleared first; everything before the first line must be
+// escape sequences only (ESC [ parameters final-byte, or ESC and one byte).
+bool isOnlyEscapeSequences(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] != '\x1b' || at + 1 >= text.size()) {
+      return false;
+    }
+    if (text[at + 1] != '[') {
+      at += 2;
+      continue;
+    }
+    at += 2;
+    while (at < text.size() && text[at] >= 0x20 && text[at] <= 0x3f) {
+      ++at;
+    }
+    if (at >= text.size() || text[at] < 0x40 || text[at] > 0x7e) {
+      return false;
+    }
+    ++at;
+  }
+  return true;
+}
+
+constexpr tcflag_t kLineModes = ECHO | ICANON;
+
+void expectModesRestored(const PtySession& session) {
+  const termios now = session.currentModes();
+  const termios& before = session.modesAtStart();
+  EXPECT_EQ(now.c_lflag & kLineModes, before.c_lflag & kLineModes);
+  EXPECT_EQ(now.c_lflag, before.c_lflag);
+  EXPECT_EQ(now.c_iflag, before.c_iflag);
+  EXPECT_EQ(now.c_oflag, before.c_oflag);
+}
+
+TEST(DemoOnTerminal, WaitsForEachKeyWithoutEchoAndRestoresTheTerminal) {
+  const std::string golden = asOnTerminal(goldenTranscript());
+  const std::string firstLine = asOnTerminal(lineOf(goldenTranscript(), 1));
+  const std::string secondLine = asOnTerminal(lineOf(goldenTranscript(), 2));
+  const std::string rest = golden.substr(firstLine.size() + secondLine.size());
+  PtySession session(LIRROW_BINARY);
+  ASSERT_EQ(session.modesAtStart().c_lflag & kLineModes, kLineModes);
+
+  const std::string start = session.readUntil(firstLine, kOutputTimeout);
+  const std::size_t firstAt = start.find(firstLine);
+  ASSERT_NE(firstAt, std::string::npos) << "got: " << start;
+  EXPECT_NE(firstAt, 0u) << "the screen is not cleared first";
+  EXPECT_TRUE(isOnlyEscapeSequences(start.substr(0, firstAt))) << start;
+  EXPECT_EQ(start.substr(firstAt), firstLine);
+  EXPECT_EQ(session.readFor(kQuietWindow), "") << "output before the first key";
+  EXPECT_EQ(session.currentModes().c_lflag & kLineModes, 0u) << "keys must come unechoed";
+
+  session.send("7");
+  EXPECT_EQ(session.readUntil(secondLine, kOutputTimeout), secondLine);
+  EXPECT_EQ(session.readFor(kQuietWindow), "") << "output before the second key";
+
+  session.send("8");
+  EXPECT_EQ(session.readUntil(rest, kOutputTimeout), rest);
+  EXPECT_EQ(session.readFor(kQuietWindow), "") << "output before the third key";
+
+  session.send("9");
+  const std::optional<int> status = session.waitForExit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running after the third key";
+  EXPECT_EQ(testsupport::exitCodeOf(*status), 0);
+  EXPECT_EQ(session.readFor(milliseconds(100)), "") << "output after the third key";
+  EXPECT_EQ(session.transcript().substr(firstAt), golden);
+  expectModesRestored(session);
+}
+
+TEST(DemoOnTerminal, CtrlCAtAPauseEndsPromptlyAndRestoresTheTerminal) {
+  const std::string firstLine = asOnTerminal(lineOf(goldenTranscript(), 1));
+  PtySession session(LIRROW_BINARY);
+  ASSERT_NE(session.readUntil(firstLine, kOutputTimeout).find(firstLine), std::string::npos);
+
+  session.send("\x03");
+  const std::optional<int> status = session.waitForExit(milliseconds(2000));
+  ASSERT_TRUE(status.has_value()) << "Ctrl-C did not end the program";
+  EXPECT_NE(testsupport::exitCodeOf(*status), std::optional<int>(0))
+      << "an interrupted run must not report success";
+  expectModesRestored(session);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The console's input rules, run on in-memory input: script mode (keys are
+// bytes, numbers come from whole lines) and terminal mode (decoded keys,
+// edited and echoed lines).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scripted_console.h"
+
+namespace {
+
+// One step of a session: read a key, or read a number.
+struct Step {
+  enum Kind { key, number } kind;
+  int expectedKey = 0;                       // for key
+  NumberRead expectedRead = NumberRead::ok;  // for number
+  int expectedValue = 0;                     // for number, when ok
+};
+
+Step key(int code) {
+  return {Step::key, code, NumberRead::ok, 0};
+}
+Step number(int value) {
+  return {Step::number, 0, NumberRead::ok, value};
+}
+Step notANumber() {
+  return {Step::number, 0, NumberRead::notANumber, 0};
+}
+Step endOfNumbers() {
+  return {Step::number, 0, NumberRead::endOfInput, 0};
+}
+
+struct SessionCase {
+  const char* name;
+  std::string input;
+  bool terminal;
+  std::vector<Step> steps;
+};
+
+class ConsoleInput : public testing::TestWithParam<SessionCase> {};
+
+TEST_P(ConsoleInput, DeliversKeysAndNumbersInOrder) {
+  const SessionCase& c = GetParam();
+  ScriptedConsole console(c.input, c.terminal);
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    const Step& step = c.steps[i];
+    if (step.kind == Step::key) {
+      EXPECT_EQ(console.readKey(), step.expectedKey) << "step " << i;
+    } else {
+      int value = -999;
+      EXPECT_EQ(console.readNumber(value), step.expectedRead) << "step " << i;
+      if (step.expectedRead == NumberRead::ok) {
+        EXPECT_EQ(value, step.expectedValue) << "step " << i;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, ConsoleInput,
+    testing::Values(
+        SessionCase{"KeyNumberKeyKey", "13\nxq", false, {key('1'), number(3), key('x'), key('q')}},
+        SessionCase{"TwoNumbersOnOneLine", "5 7\nk", false, {number(5), number(7), key('k')}},
+        SessionCase{"KeysSkipNumbersLeftOnTheLine",
+                    "5 7\nkm",
+                    false,
+                    {number(5), key('k'), number(7), key('m')}},
+        SessionCase{"BlankLinesBeforeANumber", "\n\n  \n 9\nz", false, {number(9), key('z')}},
+        SessionCase{"TextAfterANumberFailsTheNextRead",
+                    "12abc\n4\n",
+                    false,
+                    {number(12), notANumber(), number(4)}},
+        SessionCase{
+            "FailedReadDropsTheRestOfItsLine", "x 5\n6\n", false, {notANumber(), number(6)}},
+        SessionCase{"OutOfRangeIsNotANumber",
+                    "2147483648\n-2147483648\n",
+                    false,
+                    {notANumber(), number(-2147483647 - 1)}},
+        SessionCase{
+            "LastLineWithoutLineEnd", "7", false, {number(7), endOfNumbers(), key(kEndOfInput)}},
+        SessionCase{
+            "EndOfInputIsLasting", "", false, {key(kEndOfInput), endOfNumbers(), key(kEndOfInput)}},
+        SessionCase{"ScriptModeKeysAreSingleBytes",
+                    "\x1b[A\xc3\xb3",
+                    false,
+                    {key(27), key('['), key('A'), key(0xc3), key(0xb3)}},
+        SessionCase{"TerminalArrowIsOneKeyAbove127", "\x1b[Aq", true, {key(0x80 | 'A'), key('q')}},
+        SessionCase{"TerminalFunctionKeyIsOneKey",
+                    "\x1b[15~\x1bOPw",
+                    true,
+                    {key(0x80 | '~'), key(0x80 | 'P'), key('w')}},
+        SessionCase{"TerminalLoneEscIsEsc", "\x1b", true, {key(27), key(kEndOfInput)}},
+        SessionCase{"TerminalUtf8CharacterIsOneKey", "\xc3\xb3x", true, {key(0xc3), key('x')}},
+        SessionCase{"TerminalBackspaceEditsTheNumber",
+                    "12\x7f"
+                    "3\n",
+                    true,
+                    {number(13)}},
+        SessionCase{"TerminalCtrlUKillsTheLine",
+                    "99\x15"
+                    "4\n",
+                    true,
+                    {number(4)}},
+        SessionCase{"TerminalArrowInsideANumberIsIgnored",
+                    "1\x1b[D"
+                    "2\n",
+                    true,
+                    {number(12)}},
+        SessionCase{"TerminalCtrlDCancelsOnlyThatRead",
+                    "\x04"
+                    "k5\n",
+                    true,
+                    {endOfNumbers(), key('k'), number(5)}}),
+    [](const testing::TestParamInfo<SessionCase>& info) { return info.param.name; });
+
+TEST(ConsoleOutput, TerminalModeEchoesTypedNumberAndEdits) {
+  ScriptedConsole console(
+      "4\x7f"
+      "56\n",
+      /*terminalInput=*/true);
+  console.write("prompt: ");
+  int value = 0;
+  ASSERT_EQ(console.readNumber(value), NumberRead::ok);
+  EXPECT_EQ(value, 56);
+  EXPECT_EQ(console.output(), "prompt: 4\b \b56\n");
+}
+
+TEST(ConsoleOutput, KeysAreNeverEchoed) {
+  ScriptedConsole console("ab", /*terminalInput=*/true);
+  console.readKey();
+  console.readKey();
+  EXPECT_EQ(console.output(), "");
+}
+
+TEST(ConsoleOutput, ScriptModeClearWritesNothing) {
+  ScriptedConsole console("");
+  console.write("a");
+  console.clearScreen();
+  console.write("b");
+  EXPECT_EQ(console.output(), "ab");
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include "support/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = PtySession::Milliseconds;
+
+[[noreturn]] void throwSystemError(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// The environment is built before fork: between fork and exec the child may
+// only call async-signal-safe functions, which rules out setenv and malloc.
+std::vector<std::string> buildEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    bool overridden = false;
+    for (const auto& [name, value] : overrides) {
+      if (text.size() > name.size() && text.substr(0, name.size()) == name &&
+          text[name.size()] == '=') {
+        overridden = true;
+      }
+    }
+    if (!overridden) {
+      entries.emplace_back(text);
+    }
+  }
+  for (const auto& [name, value] : overrides) {
+    if (!value.empty()) {
+      entries.push_back(name + "=" + value);
+    }
+  }
+  return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& text : strings) {
+    pointers.push_back(text.data());
+  }
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+Milliseconds remainingUntil(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? left : Milliseconds(0);
+}
+
+// Runs in the child between fork and exec: async-signal-safe calls only.
+[[noreturn]] void becomeProgram(int gateFd, const char* path, char* const* argv,
+                                char* const* envp) {
+  // Hold until the parent has recorded the terminal's initial modes; the
+  // parent closing its end of the pipe makes this read return.
+  char ignored = 0;
+  while (read(gateFd, &ignored, 1) < 0 && errno == EINTR) {
+  }
+  close(gateFd);
+
+  // Dispositions and the mask survive exec; give the program the defaults a
+  // shell would, whatever the test runner has set up.
+  for (int signalNumber : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) {
+    signal(signalNumber, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  execve(path, argv, envp);
+  _exit(127);
+}
+
+}  // namespace
+
+std::optional<int> exitCodeOf(int waitStatus) {
+  if (WIFEXITED(waitStatus)) {
+    return WEXITSTATUS(waitStatus);
+  }
+  return std::nullopt;
+}
+
+PtySession::PtySession(const std::string& program, PtySessionOptions options) {
+  std::vector<std::string> argumentStrings{program};
+  argumentStrings.insert(argumentStrings.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv = pointersTo(argumentStrings);
+  std::vector<std::string> environmentStrings = buildEnvironment(options.environment);
+  std::vector<char*> envp = pointersTo(environmentStrings);
+
+  int gate[2];
+  if (pipe2(gate, O_CLOEXEC) != 0) {
+    throwSystemError("pipe2");
+  }
+  winsize size{};
+  size.ws_row = options.rows;
+  size.ws_col = options.columns;
+
+  pid_ = forkpty(&masterFd_, nullptr, nullptr, &size);
+  if (pid_ < 0) {
+    int savedErrno = errno;
+    close(gate[0]);
+    close(gate[1]);
+    errno = savedErrno;
+    throwSystemError("forkpty");
+  }
+  if (pid_ == 0) {
+    close(gate[1]);
+    becomeProgram(gate[0], argv[0], argv.data(), envp.data());
+  }
+
+  close(gate[0]);
+  // Later sessions' children must not inherit this terminal's master side.
+  fcntl(masterFd_, F_SETFD, FD_CLOEXEC);
+  modesAtStart_ = currentModes();
+  close(gate[1]);  // lets the child exec the program
+}
+
+PtySession::~PtySession() {
+  if (!exitStatus_) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (masterFd_ >= 0) {
+    close(masterFd_);
+  }
+}
+
+void PtySession::hangUp() {
+  if (masterFd_ >= 0) {
+    close(masterFd_);
+    masterFd_ = -1;
+  }
+  outputEnded_ = true;
+}
+
+void PtySession::send(std::string_view bytes) {
+  if (masterFd_ < 0) {
+    throw std::logic_error("send after hangUp");
+  }
+  while (!bytes.empty()) {
+    ssize_t written = write(masterFd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throwSystemError("write to pseudo-terminal");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+bool PtySession::readSome(Milliseconds timeout) {
+  if (outputEnded_) {
+    return false;
+  }
+  pollfd watched{masterFd_, POLLIN, 0};
+  int ready = poll(&watched, 1, static_cast<int>(timeout.count()));
+  if (ready < 0) {
+    if (errno == EINTR) {
+      return false;
+    }
+    throwSystemError("poll on pseudo-terminal");
+  }
+  if (ready == 0) {
+    return false;
+  }
+  char buffer[4096];
+  ssize_t count = read(masterFd_, buffer, sizeof buffer);
+  if (count > 0) {
+    pending_.append(buffer, static_cast<std::size_t>(count));
+    transcript_.append(buffer, static_cast<std::size_t>(count));
+    return true;
+  }
+  // Linux reports EIO (or end of file) once no process holds the slave side.
+  if (count == 0 || errno == EIO) {
+    outputEnded_ = true;
+    return false;
+  }
+  if (errno == EINTR || errno == EAGAIN) {
+    return false;
+  }
+  throwSystemError("read from pseudo-terminal");
+}
+
+std::string PtySession::takePending() {
+  std::string taken;
+  taken.swap(pending_);
+  return taken;
+}
+
+std::string PtySession::readUntil(std::string_view marker, Milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (pending_.find(marker) == std::string::npos && !outputEnded_) {
+    Milliseconds left = remainingUntil(deadline);
+    if (left.count() == 0) {
+      break;
+    }
+    readSome(left);
+  }
+  return takePending();
+}
+
+std::string PtySession::readFor(Milliseconds window) {
+  const auto deadline = Clock::now() + window;
+  while (!outputEnded_) {
+    Milliseconds left = remainingUntil(deadline);
+    if (left.count() == 0) {
+      break;
+    }
+    readSome(left);
+  }
+  return takePending();
+}
+
+termios PtySession::currentModes() const {
+  if (masterFd_ < 0) {
+    throw std::logic_error("currentModes after hangUp");
+  }
+  termios modes{};
+  if (tcgetattr(masterFd_, &modes) != 0) {
+    throwSystemError("tcgetattr on pseudo-terminal");
+  }
+  return modes;
+}
+
+std::optional<int> PtySession::waitForExit(Milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!exitStatus_) {
+    int status = 0;
+    pid_t reaped = waitpid(pid_, &status, WNOHANG);
+    if (reaped == pid_) {
+      exitStatus_ = status;
+      break;
+    }
+    if (reaped < 0 && errno != EINTR) {
+      throwSystemError("waitpid");
+    }
+    Milliseconds left = remainingUntil(deadline);
+    if (left.count() == 0) {
+      break;
+    }
+    // Drain output while waiting; once the output has ended just nap.
+    if (!readSome(std::min(left, Milliseconds(10))) && outputEnded_) {
+      std::this_thread::sleep_for(std::min(left, Milliseconds(5)));
+    }
+  }
+  return exitStatus_;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,105 @@
+// Runs a program on the slave side of a fresh pseudo-terminal so that a test
+// can act as the user at the keyboard: send bytes, read what the program puts
+// on the screen (with timeouts), look at the terminal's line discipline
+// settings and collect the exit status.
+//
+// Output arrives exactly as the terminal delivers it, so with the default
+// modes every "\n" the program writes reads back as "\r\n".
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+struct PtySessionOptions {
+  std::vector<std::string> arguments;  // argv[1] onwards
+  // Set in the child's environment on top of the inherited one; a variable
+  // with an empty value is removed instead.
+  std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm"}};
+  unsigned short rows = 24;
+  unsigned short columns = 80;
+};
+
+class PtySession {
+ public:
+  using Milliseconds = std::chrono::milliseconds;
+
+  // Starts `program` (a path, not searched in PATH). The child does not run
+  // the program before the terminal's initial modes are recorded, so
+  // modesAtStart() always shows the terminal as the program found it.
+  // Throws std::runtime_error when the terminal or the process cannot be made.
+  explicit PtySession(const std::string& program, PtySessionOptions options = {});
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+  // Kills the program if it still runs, reaps it and closes the terminal.
+  ~PtySession();
+
+  // Types `bytes` at the keyboard.
+  void send(std::string_view bytes);
+
+  // Reads until the text read by this call contains `marker`, the program's
+  // side of the terminal is closed, or `timeout` passes. Returns everything
+  // this call read (possibly more than up to the marker), so the caller can
+  // check both that the marker came and what came with it.
+  std::string readUntil(std::string_view marker, Milliseconds timeout);
+
+  // Returns everything that arrives within `window` (or until the program's
+  // side is closed), e.g. to show that nothing is written while it waits.
+  std::string readFor(Milliseconds window);
+
+  // Everything read from the terminal since the start, across all calls.
+  const std::string& transcript() const { return transcript_; }
+
+  // True once the program's side of the terminal has been closed by every
+  // process holding it; no more output can come.
+  bool outputEnded() const { return outputEnded_; }
+
+  // The terminal's current settings, read through the master side (on Linux
+  // these are the slave's line discipline settings).
+  termios currentModes() const;
+  // The settings the terminal had before the program started.
+  const termios& modesAtStart() const { return modesAtStart_; }
+
+  // Waits up to `timeout` for the program to end and returns its raw wait
+  // status (use WIFEXITED / WEXITSTATUS / WIFSIGNALED / WTERMSIG), or nothing
+  // if it still runs. Output written meanwhile is kept for the next read, so a
+  // chatty program cannot block on a full terminal buffer.
+  std::optional<int> waitForExit(Milliseconds timeout);
+
+  // Closes the keyboard-and-screen side, as when the terminal window is
+  // closed: the program's terminal hangs up (SIGHUP, then end of input and
+  // failing writes). Afterwards nothing can be sent, read or queried, but
+  // waitForExit still works. Use this instead of closing masterFd() directly.
+  void hangUp();
+
+  pid_t pid() const { return pid_; }
+  // The master side, for what the methods above do not cover; -1 after hangUp.
+  int masterFd() const { return masterFd_; }
+
+ private:
+  // Reads what is available within `timeout` into pending_; false when
+  // nothing came.
+  bool readSome(Milliseconds timeout);
+  std::string takePending();
+
+  pid_t pid_ = -1;
+  int masterFd_ = -1;
+  std::optional<int> exitStatus_;
+  bool outputEnded_ = false;
+  std::string pending_;  // read from the terminal, not yet returned
+  std::string transcript_;
+  termios modesAtStart_{};
+};
+
+// Convenience for assertions: the exit code if the status is a normal exit.
+std::optional<int> exitCodeOf(int waitStatus);
+
+}  // namespace testsupport

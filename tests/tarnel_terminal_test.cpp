@@ -1,0 +1,157 @@
+// tarnel in a real pseudo-terminal: what a person at the keyboard sees, and
+// the terminal's mode on every way out.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "support/pty_session.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using testsupport::PtySession;
+using testsupport::PtySessionOptions;
+
+constexpr milliseconds kWait(3000);
+constexpr milliseconds kQuiet(300);
+
+constexpr char kMenuEnd[] = "X - Wyjdz z programu\r\n";
+constexpr char kClear[] = "\x1b[H\x1b[2J";
+
+constexpr tcflag_t kLineModes = ICANON | ECHO;
+
+bool sameLineModes(const termios& a, const termios& b) {
+  return (a.c_lflag & (kLineModes | ISIG)) == (b.c_lflag & (kLineModes | ISIG));
+}
+
+class TarnelTerminal : public testing::Test {
+ protected:
+  explicit TarnelTerminal(PtySessionOptions options = {}) : session_(TARNEL_BINARY, options) {}
+
+  void SetUp() override { ASSERT_NE(session_.readUntil(kMenuEnd, kWait).find(kMenuEnd), std::string::npos); }
+
+  // Sends keys and returns what the program writes until marker appears.
+  std::string type(const std::string& keys, const std::string& marker) {
+    session_.send(keys);
+    std::string screen = session_.readUntil(marker, kWait);
+    EXPECT_NE(screen.find(marker), std::string::npos) << "got: " << screen;
+    return screen;
+  }
+
+  void expectEndsWithSignal(int signal) {
+    std::optional<int> status = session_.waitForExit(kWait);
+    ASSERT_TRUE(status.has_value()) << "still running";
+    ASSERT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), signal);
+    EXPECT_TRUE(sameLineModes(session_.currentModes(), session_.modesAtStart()));
+  }
+
+  PtySession session_;
+};
+
+TEST_F(TarnelTerminal, RunsInKeyModeWhileWaiting) {
+  termios modes = session_.currentModes();
+  EXPECT_EQ(modes.c_lflag & kLineModes, 0U);
+  EXPECT_NE(modes.c_lflag & ISIG, 0U) << "Ctrl-C must still interrupt";
+}
+
+TEST_F(TarnelTerminal, KeysAreNotEchoedButNumbersAre) {
+  std::string screen = type("1", "Podaj dlugosc wektora : ");
+  EXPECT_EQ(screen, std::string(kClear) + "[1] Dodaj Wektor\r\n\r\nPodaj dlugosc wektora : ");
+  screen = type("3\r", "[12] \r\n");
+  EXPECT_EQ(screen, "3\r\n\r\nwektor 1: [10] [11] [12] \r\n");
+  EXPECT_EQ(session_.readFor(kQuiet), "") << "the pause writes nothing";
+}
+
+TEST_F(TarnelTerminal, BackspaceEditsTheTypedNumber) {
+  type("1", "Podaj dlugosc wektora : ");
+  std::string screen = type("9\x7f" "2\r", "[11] \r\n");
+  EXPECT_EQ(screen, "9\b \b2\r\n\r\nwektor 1: [10] [11] \r\n");
+}
+
+TEST_F(TarnelTerminal, ArrowKeyIsOneUnassignedKeyAndNeverExits) {
+  std::string screen = type("\x1b[A", "zaimplementowana!\r\n");
+  EXPECT_EQ(screen, "\r\nWybor niepoprawny, badz funkcja nie zostala zaimplementowana!\r\n");
+  EXPECT_EQ(session_.readFor(kQuiet), "") << "one key press is one command";
+  type("\x1b[B", kMenuEnd);  // ends the pause
+  type("\x1bOP", "zaimplementowana!\r\n");
+  EXPECT_FALSE(session_.waitForExit(kQuiet).has_value());
+}
+
+TEST_F(TarnelTerminal, TypedAheadSessionRunsLikeAPipe) {
+  std::string screen = type("13\rx+", "[+] \r\n\r\nwektor 1: [10] [11] [12] \r\n");
+  EXPECT_NE(screen.find("3\r\n\r\nwektor 1"), std::string::npos);
+}
+
+TEST_F(TarnelTerminal, ExitKeyRestoresTheTerminal) {
+  std::string screen = type("q", "EXIT");
+  EXPECT_EQ(screen, "EXIT");
+  std::optional<int> status = session_.waitForExit(kWait);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(testsupport::exitCodeOf(*status), 0);
+  EXPECT_TRUE(sameLineModes(session_.currentModes(), session_.modesAtStart()));
+}
+
+TEST_F(TarnelTerminal, LoneEscExits) {
+  type("\x1b", "EXIT");
+  std::optional<int> status = session_.waitForExit(kWait);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(testsupport::exitCodeOf(*status), 0);
+}
+
+TEST_F(TarnelTerminal, CtrlCAtTheMenuRestoresTheTerminal) {
+  session_.send("\x03");
+  expectEndsWithSignal(SIGINT);
+}
+
+TEST_F(TarnelTerminal, CtrlCAtANumberPromptRestoresTheTerminal) {
+  type("1", "Podaj dlugosc wektora : ");
+  session_.send("4\x03");
+  expectEndsWithSignal(SIGINT);
+}
+
+TEST_F(TarnelTerminal, TerminationSignalsRestoreTheTerminal) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    PtySession session(TARNEL_BINARY);
+    ASSERT_NE(session.readUntil(kMenuEnd, kWait).find(kMenuEnd), std::string::npos);
+    ::kill(session.pid(), signal);
+    std::optional<int> status = session.waitForExit(kWait);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), signal);
+    EXPECT_TRUE(sameLineModes(session.currentModes(), session.modesAtStart()));
+  }
+}
+
+TEST_F(TarnelTerminal, CtrlDAtANumberPromptStopsOnlyThatDialog) {
+  type("1", "Podaj dlugosc wektora : ");
+  std::string screen = type("\x04", "\r\n");
+  EXPECT_EQ(screen, "\r\n");
+  EXPECT_EQ(session_.readFor(kQuiet), "") << "the dialog's pause waits for a key";
+  type("x", kMenuEnd);
+  screen = type("w", "Brak zdefiniowanych wektorow!\r\n");
+  EXPECT_NE(screen.find("[w] Wyswietl biezace wektory"), std::string::npos);
+}
+
+TEST_F(TarnelTerminal, EndsPromptlyWhenTheTerminalHangsUp) {
+  session_.hangUp();
+  std::optional<int> status = session_.waitForExit(kWait);
+  EXPECT_TRUE(status.has_value()) << "still running after the hang-up";
+}
+
+TEST(TarnelDumbTerminal, WritesNoEscapeCodes) {
+  PtySessionOptions options;
+  options.environment = {{"TERM", "dumb"}};
+  PtySession session(TARNEL_BINARY, options);
+  std::string screen = session.readUntil(kMenuEnd, kWait);
+  ASSERT_NE(screen.find(kMenuEnd), std::string::npos);
+  session.send("w");
+  screen += session.readUntil("Brak zdefiniowanych wektorow!\r\n", kWait);
+  EXPECT_EQ(screen.find('\x1b'), std::string::npos) << screen;
+}
+
+}  // namespace

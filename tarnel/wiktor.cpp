@@ -1,0 +1,195 @@
+// Storage, listing and shape changes of the vector table. Every shape change
+// goes through one rebuild: the table is copied out to the scratch fields, a
+// table of the new shape is built from them, and the new arrays replace the
+// live ones only once nothing more can fail.
+#include "wiktor.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <string_view>
+
+namespace {
+
+constexpr int32_t kNoSlot = -1;
+constexpr int32_t kSentinelLength = 1;
+constexpr int32_t kSentinelValue = 999;
+constexpr int32_t kSeedStep = 10;  // vector k is seeded k*10, k*10 + 1, ...
+
+constexpr std::string_view kEmptyTableLine = "Brak zdefiniowanych wektorow!\n";
+constexpr std::string_view kLineStart = "wektor ";
+constexpr std::string_view kNumberEnd = ": ";
+constexpr std::string_view kElementEnd = "] ";
+constexpr std::size_t kMaxNumberWidth = 11;  // "-2147483648"
+constexpr std::size_t kMaxLineFrame = kLineStart.size() + kMaxNumberWidth + kNumberEnd.size() + 1;
+constexpr std::size_t kMaxElementWidth = 1 + kMaxNumberWidth + kElementEnd.size();
+
+// How one rebuild reshapes the table.
+struct Reshape {
+  int32_t droppedSlot = kNoSlot;  // left behind; the slots above it move down by one
+  int32_t newCount = 0;           // vectorCount afterwards
+  int32_t changedSlot = kNoSlot;  // gets changedLength; may be a slot the rebuild appends
+  int32_t changedLength = 0;
+};
+
+bool isVectorNumber(const wiktor& table, int n) {
+  return n >= 1 && n <= table.vectorCount;
+}
+
+// One spare element past the length, never written; left uninitialised
+// because every element the vector uses is written before it is read.
+std::unique_ptr<int32_t[]> newElementArray(int32_t length) {
+  return std::make_unique_for_overwrite<int32_t[]>(static_cast<std::size_t>(length) + 1);
+}
+
+// Empties the scratch fields when a rebuild ends, also when an allocation throws.
+class ScratchRelease {
+ public:
+  explicit ScratchRelease(wiktor& table) : table_(table) {}
+  ScratchRelease(const ScratchRelease&) = delete;
+  ScratchRelease& operator=(const ScratchRelease&) = delete;
+  ~ScratchRelease() {
+    table_.tmpData.reset();
+    table_.tmpSizes.reset();
+  }
+
+ private:
+  wiktor& table_;
+};
+
+// Builds the reshaped table. Every allocation happens before the new arrays
+// are moved into data and sizes (moves cannot fail), so a std::bad_alloc
+// propagates with the table as it was and the scratch released. Elements that
+// the reshape creates are left for the caller to fill.
+void rebuild(wiktor& table, const Reshape& reshape) {
+  const ScratchRelease scratchRelease(table);
+  const int32_t oldCount = table.vectorCount;
+  const auto oldSlots = static_cast<std::size_t>(oldCount) + 1;
+
+  // Copy every kept slot out, compacting over the dropped one.
+  table.tmpData = std::make_unique<std::unique_ptr<int32_t[]>[]>(oldSlots);
+  table.tmpSizes = std::make_unique_for_overwrite<int32_t[]>(oldSlots);
+  int32_t scratchCount = 0;
+  for (int32_t slot = 0; slot <= oldCount; ++slot) {
+    if (slot == reshape.droppedSlot) {
+      continue;
+    }
+    const int32_t length = table.sizes[slot];
+    table.tmpSizes[scratchCount] = length;
+    table.tmpData[scratchCount] = newElementArray(length);
+    std::copy_n(table.data[slot].get(), length, table.tmpData[scratchCount].get());
+    ++scratchCount;
+  }
+
+  // Build the new shape and copy the kept elements back.
+  const auto newSlots = static_cast<std::size_t>(reshape.newCount) + 1;
+  auto newSizes = std::make_unique_for_overwrite<int32_t[]>(newSlots);
+  auto newData = std::make_unique<std::unique_ptr<int32_t[]>[]>(newSlots);
+  for (int32_t slot = 0; slot <= reshape.newCount; ++slot) {
+    const int32_t length =
+        slot == reshape.changedSlot ? reshape.changedLength : table.tmpSizes[slot];
+    newSizes[slot] = length;
+    newData[slot] = newElementArray(length);
+    if (slot < scratchCount) {
+      const int32_t kept = std::min(table.tmpSizes[slot], length);
+      std::copy_n(table.tmpData[slot].get(), kept, newData[slot].get());
+    }
+  }
+
+  // Commit; the old arrays are released by the moves.
+  table.data = std::move(newData);
+  table.sizes = std::move(newSizes);
+  table.vectorCount = reshape.newCount;
+}
+
+char* put(char* at, std::string_view text) {
+  return std::copy(text.begin(), text.end(), at);
+}
+
+char* putNumber(char* at, int32_t value) {
+  return std::to_chars(at, at + kMaxNumberWidth, value).ptr;
+}
+
+}  // namespace
+
+wiktor::wiktor()
+    : data(std::make_unique<std::unique_ptr<int32_t[]>[]>(1)),
+      sizes(std::make_unique_for_overwrite<int32_t[]>(1)) {
+  sizes[0] = kSentinelLength;
+  data[0] = newElementArray(kSentinelLength);
+  data[0][0] = kSentinelValue;
+}
+
+int wiktor::show(std::string& out) const {
+  if (vectorCount == 0) {
+    out += kEmptyTableLine;
+    return 1;
+  }
+  // Size the text once for the widest numbers, format in place, then trim.
+  std::size_t bound = 0;
+  for (int32_t k = 1; k <= vectorCount; ++k) {
+    bound += kMaxLineFrame + static_cast<std::size_t>(sizes[k]) * kMaxElementWidth;
+  }
+  const std::size_t start = out.size();
+  out.resize(start + bound);
+  char* at = out.data() + start;
+  for (int32_t k = 1; k <= vectorCount; ++k) {
+    at = put(at, kLineStart);
+    at = putNumber(at, k);
+    at = put(at, kNumberEnd);
+    const int32_t* elements = data[k].get();
+    for (int32_t i = 0; i < sizes[k]; ++i) {
+      *at++ = '[';
+      at = putNumber(at, elements[i]);
+      at = put(at, kElementEnd);
+    }
+    *at++ = '\n';
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
+  return 0;
+}
+
+int wiktor::add(int length) {
+  if (length < 0) {
+    return 1;  // the random dialog can compute one; it must not reach an allocation
+  }
+  const int32_t number = vectorCount + 1;
+  rebuild(*this, {.newCount = number, .changedSlot = number, .changedLength = length});
+  // Seeded from the number at creation; unsigned so that no size can overflow.
+  const uint32_t seed = static_cast<uint32_t>(kSeedStep) * static_cast<uint32_t>(number);
+  int32_t* elements = data[number].get();
+  for (int32_t j = 0; j < length; ++j) {
+    elements[j] = static_cast<int32_t>(seed + static_cast<uint32_t>(j));
+  }
+  return 0;
+}
+
+int wiktor::clear(int n) {
+  if (!isVectorNumber(*this, n)) {
+    return 1;
+  }
+  rebuild(*this, {.newCount = vectorCount, .changedSlot = n, .changedLength = 0});
+  return 0;
+}
+
+int wiktor::remove(int n) {
+  if (!isVectorNumber(*this, n)) {
+    return 1;
+  }
+  rebuild(*this, {.droppedSlot = n, .newCount = vectorCount - 1});
+  return 0;
+}
+
+int wiktor::resize(int n, int length) {
+  if (!isVectorNumber(*this, n) || length < 0 || length > kMaxVectorLength) {
+    return 1;
+  }
+  const int32_t oldLength = sizes[n];
+  rebuild(*this, {.newCount = vectorCount, .changedSlot = n, .changedLength = length});
+  int32_t* elements = data[n].get();
+  for (int32_t j = oldLength; j < length; ++j) {
+    // Each new element is one more than the one before; an empty vector starts at 0.
+    elements[j] = j == 0 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(elements[j - 1]) + 1u);
+  }
+  return 0;
+}

@@ -1,0 +1,45 @@
+// The table of integer vectors that tarnel manages: storage, listing, shape
+// changes and arithmetic. Slot 0 is a hidden sentinel (length 1, value 999);
+// vectors are numbered 1 to vectorCount. Every element array holds one spare
+// element past its vector's length.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Largest length resize admits. Every resize rebuilds and copies the whole
+// table twice, so a generous but fixed cap keeps one request from turning a
+// typo into gigabytes of copying; the add dialog offers far less (1 to 14).
+inline constexpr int kMaxVectorLength = 100000;
+
+class wiktor {
+ public:
+  std::unique_ptr<std::unique_ptr<int32_t[]>[]> data;  // data[k][i]
+  std::unique_ptr<int32_t[]> sizes;                    // sizes[k]
+  int32_t vectorCount = 0;
+  std::unique_ptr<std::unique_ptr<int32_t[]>[]> tmpData;  // scratch, empty between operations
+  std::unique_ptr<int32_t[]> tmpSizes;                    // scratch, empty between operations
+
+  wiktor();
+  wiktor(const wiktor&) = delete;
+  wiktor& operator=(const wiktor&) = delete;
+
+  // Appends the listing (or the empty-table line) to out; 1 for an empty table.
+  int show(std::string& out) const;
+
+  // Shape changes: 0 done, 1 refused with the table unchanged. A failed
+  // allocation throws std::bad_alloc and also leaves the table unchanged.
+  int add(int length);
+  int clear(int n);
+  int remove(int n);
+  int resize(int n, int length);
+
+  // Arithmetic, wrapping modulo 2^32: 0 done, 1 refused with nothing changed.
+  int scale(int n, int factor);
+  int sum(int a, int b, bool newVector);
+  int difference(int a, int b, bool newVector);
+  // Scalar product with a single-precision running total; throws the plain
+  // int 1 for a bad vector number or unequal lengths.
+  int dot(int a, int b);
+};

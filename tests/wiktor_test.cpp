@@ -1,0 +1,343 @@
+// The vector table: construction, listing, the four shape changes with their
+// refusals, and that a failed allocation in a rebuild changes nothing.
+#include "wiktor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define WIKTOR_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WIKTOR_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+std::atomic<long long> liveAllocations{0};
+// How many more allocations succeed before one throws; negative: all succeed.
+std::atomic<long long> allocationsBeforeFailure{-1};
+
+}  // namespace
+
+#ifndef WIKTOR_TEST_UNDER_ASAN
+// Counting allocator for the whole test binary, so that the tests below can
+// make the n-th allocation of a rebuild fail and see what is left allocated.
+// The address sanitizer brings its own allocator, so that build skips them.
+void* operator new(std::size_t size) {
+  if (allocationsBeforeFailure.load() == 0) {
+    throw std::bad_alloc();
+  }
+  if (allocationsBeforeFailure.load() > 0) {
+    --allocationsBeforeFailure;
+  }
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) {
+    throw std::bad_alloc();
+  }
+  ++liveAllocations;
+  return block;
+}
+
+void operator delete(void* block) noexcept {
+  if (block != nullptr) {
+    --liveAllocations;
+    std::free(block);
+  }
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+  operator delete(block);
+}
+#endif
+
+namespace {
+
+using Contents = std::vector<std::vector<int32_t>>;
+
+// Appends vectors holding exactly these values.
+void fill(wiktor& table, const Contents& vectors) {
+  for (const auto& values : vectors) {
+    ASSERT_EQ(table.add(static_cast<int>(values.size())), 0);
+    std::copy(values.begin(), values.end(), table.data[table.vectorCount].get());
+  }
+}
+
+Contents contentsOf(const wiktor& table) {
+  Contents vectors;
+  for (int32_t k = 1; k <= table.vectorCount; ++k) {
+    const int32_t* elements = table.data[k].get();
+    vectors.emplace_back(elements, elements + table.sizes[k]);
+  }
+  return vectors;
+}
+
+void expectSentinelAndEmptyScratch(const wiktor& table) {
+  EXPECT_EQ(table.sizes[0], 1);
+  EXPECT_EQ(table.data[0][0], 999);
+  EXPECT_EQ(table.tmpData, nullptr);
+  EXPECT_EQ(table.tmpSizes, nullptr);
+}
+
+std::vector<int32_t> countingUp(int32_t from, int32_t length) {
+  std::vector<int32_t> values(static_cast<std::size_t>(length));
+  for (int32_t i = 0; i < length; ++i) {
+    values[static_cast<std::size_t>(i)] = from + i;
+  }
+  return values;
+}
+
+TEST(WiktorTest, NewTableHoldsOnlyTheSentinel) {
+  const wiktor table;
+  EXPECT_EQ(table.vectorCount, 0);
+  expectSentinelAndEmptyScratch(table);
+}
+
+TEST(WiktorTest, ShowAppendsEmptyTableLineAndReturnsOne) {
+  const wiktor table;
+  std::string out = "before\n";
+  EXPECT_EQ(table.show(out), 1);
+  EXPECT_EQ(out, "before\nBrak zdefiniowanych wektorow!\n");
+}
+
+TEST(WiktorTest, ShowAppendsOneLinePerVector) {
+  wiktor table;
+  fill(table, {{10, 11, 12}, {}, {-5, INT_MAX, INT_MIN}, {0}});
+  std::string out = "before\n";
+  EXPECT_EQ(table.show(out), 0);
+  EXPECT_EQ(out,
+            "before\n"
+            "wektor 1: [10] [11] [12] \n"
+            "wektor 2: \n"
+            "wektor 3: [-5] [2147483647] [-2147483648] \n"
+            "wektor 4: [0] \n");
+}
+
+TEST(WiktorTest, ShowWritesMultiDigitVectorNumbers) {
+  wiktor table;
+  for (int k = 1; k <= 12; ++k) {
+    ASSERT_EQ(table.add(1), 0);
+  }
+  std::string expected;
+  for (int k = 1; k <= 12; ++k) {
+    expected += "wektor " + std::to_string(k) + ": [" + std::to_string(10 * k) + "] \n";
+  }
+  std::string out;
+  EXPECT_EQ(table.show(out), 0);
+  EXPECT_EQ(out, expected);
+}
+
+TEST(WiktorTest, AddSeedsFromTheNumberAtCreationNotAfterRenumbering) {
+  wiktor table;
+  ASSERT_EQ(table.add(3), 0);
+  ASSERT_EQ(table.add(2), 0);
+  ASSERT_EQ(table.remove(1), 0);
+  ASSERT_EQ(table.add(1), 0);
+  EXPECT_EQ(contentsOf(table), (Contents{{20, 21}, {20}}));
+  expectSentinelAndEmptyScratch(table);
+}
+
+struct ShapeCase {
+  std::string name;
+  Contents before;
+  std::function<int(wiktor&)> operation;
+  int expectedResult;
+  Contents after;
+};
+
+void PrintTo(const ShapeCase& shapeCase, std::ostream* os) {
+  *os << shapeCase.name;
+}
+
+ShapeCase refused(std::string name, Contents before, std::function<int(wiktor&)> operation) {
+  Contents after = before;
+  return {std::move(name), std::move(before), std::move(operation), 1, std::move(after)};
+}
+
+class WiktorShapeTest : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(WiktorShapeTest, ChangesTheTableAsExpected) {
+  const ShapeCase& shapeCase = GetParam();
+  wiktor table;
+  fill(table, shapeCase.before);
+  EXPECT_EQ(shapeCase.operation(table), shapeCase.expectedResult);
+  EXPECT_EQ(table.vectorCount, static_cast<int32_t>(shapeCase.after.size()));
+  EXPECT_EQ(contentsOf(table), shapeCase.after);
+  expectSentinelAndEmptyScratch(table);
+}
+
+const Contents kThree = {{1, 2}, {3, 4, 5}, {6}};
+const Contents kElevenEmpty(11);
+
+Contents elevenEmptyAndTwelfth() {
+  Contents after(11);
+  after.push_back({120, 121});
+  return after;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, WiktorShapeTest,
+    testing::Values(
+        ShapeCase{"AddToEmptyTable", {}, [](wiktor& t) { return t.add(3); }, 0, {{10, 11, 12}}},
+        ShapeCase{"AddSecond",
+                  {{10, 11, 12}},
+                  [](wiktor& t) { return t.add(2); },
+                  0,
+                  {{10, 11, 12}, {20, 21}}},
+        ShapeCase{"AddEmptyVector", {{1}}, [](wiktor& t) { return t.add(0); }, 0, {{1}, {}}},
+        ShapeCase{"AddThird",
+                  {{}, {}},
+                  [](wiktor& t) { return t.add(4); },
+                  0,
+                  {{}, {}, {30, 31, 32, 33}}},
+        ShapeCase{"AddTwelfth", kElevenEmpty, [](wiktor& t) { return t.add(2); }, 0,
+                  elevenEmptyAndTwelfth()},
+        refused("AddNegativeLength", kThree, [](wiktor& t) { return t.add(-1); }),
+        ShapeCase{
+            "ClearMiddle", kThree, [](wiktor& t) { return t.clear(2); }, 0, {{1, 2}, {}, {6}}},
+        ShapeCase{"ClearEmptyVector", {{}}, [](wiktor& t) { return t.clear(1); }, 0, {{}}},
+        refused("ClearZero", kThree, [](wiktor& t) { return t.clear(0); }),
+        refused("ClearNegative", kThree, [](wiktor& t) { return t.clear(-1); }),
+        refused("ClearPastLast", kThree, [](wiktor& t) { return t.clear(4); }),
+        refused("ClearOnEmptyTable", {}, [](wiktor& t) { return t.clear(1); }),
+        ShapeCase{"RemoveFirst",
+                  {{10, 11, 12}, {20, 21}},
+                  [](wiktor& t) { return t.remove(1); },
+                  0,
+                  {{20, 21}}},
+        ShapeCase{"RemoveMiddle", kThree, [](wiktor& t) { return t.remove(2); }, 0, {{1, 2}, {6}}},
+        ShapeCase{
+            "RemoveLast", kThree, [](wiktor& t) { return t.remove(3); }, 0, {{1, 2}, {3, 4, 5}}},
+        ShapeCase{"RemoveOnly", {{5}}, [](wiktor& t) { return t.remove(1); }, 0, {}},
+        refused("RemoveZero", kThree, [](wiktor& t) { return t.remove(0); }),
+        refused("RemoveNegative", kThree, [](wiktor& t) { return t.remove(-1); }),
+        refused("RemovePastLast", kThree, [](wiktor& t) { return t.remove(4); }),
+        ShapeCase{"ResizeLengthens",
+                  {{5, 9}},
+                  [](wiktor& t) { return t.resize(1, 5); },
+                  0,
+                  {{5, 9, 10, 11, 12}}},
+        ShapeCase{
+            "ResizeShortens", {{10, 11, 12}}, [](wiktor& t) { return t.resize(1, 1); }, 0, {{10}}},
+        ShapeCase{
+            "ResizeSameLength", {{7, -3}}, [](wiktor& t) { return t.resize(1, 2); }, 0, {{7, -3}}},
+        ShapeCase{
+            "ResizeToZero", {{1, 2}, {3}}, [](wiktor& t) { return t.resize(1, 0); }, 0, {{}, {3}}},
+        ShapeCase{"ResizeEmptyStartsAtZero",
+                  {{}},
+                  [](wiktor& t) { return t.resize(1, 3); },
+                  0,
+                  {{0, 1, 2}}},
+        ShapeCase{"ResizeWrapsPastIntMax",
+                  {{INT_MAX}},
+                  [](wiktor& t) { return t.resize(1, 3); },
+                  0,
+                  {{INT_MAX, INT_MIN, INT_MIN + 1}}},
+        ShapeCase{"ResizeMiddleKeepsOthers",
+                  kThree,
+                  [](wiktor& t) { return t.resize(2, 5); },
+                  0,
+                  {{1, 2}, {3, 4, 5, 6, 7}, {6}}},
+        ShapeCase{"ResizeToLargestLength",
+                  {{}},
+                  [](wiktor& t) { return t.resize(1, kMaxVectorLength); },
+                  0,
+                  {countingUp(0, kMaxVectorLength)}},
+        refused("ResizeZero", kThree, [](wiktor& t) { return t.resize(0, 1); }),
+        refused("ResizeNegative", kThree, [](wiktor& t) { return t.resize(-1, 1); }),
+        refused("ResizePastLast", kThree, [](wiktor& t) { return t.resize(4, 1); }),
+        refused("ResizeNegativeLength", kThree, [](wiktor& t) { return t.resize(1, -1); }),
+        refused("ResizeTooLong", kThree,
+                [](wiktor& t) { return t.resize(1, kMaxVectorLength + 1); })),
+    [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+
+// --- failed allocations ------------------------------------------------------
+
+class AllocationFailure {
+ public:
+  explicit AllocationFailure(long long allowed) { allocationsBeforeFailure = allowed; }
+  AllocationFailure(const AllocationFailure&) = delete;
+  AllocationFailure& operator=(const AllocationFailure&) = delete;
+  ~AllocationFailure() { allocationsBeforeFailure = -1; }
+};
+
+struct FailureCase {
+  std::string name;
+  std::function<int(wiktor&)> operation;
+};
+
+void PrintTo(const FailureCase& failureCase, std::ostream* os) {
+  *os << failureCase.name;
+}
+
+class WiktorAllocationFailureTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(WiktorAllocationFailureTest, LeavesTheTableUnchangedAndLeaksNothing) {
+#ifdef WIKTOR_TEST_UNDER_ASAN
+  GTEST_SKIP() << "needs the counting operator new, which the address sanitizer replaces";
+#endif
+  const Contents before = {{10, 11, 12}, {}, {-1, -2}};
+  int failures = 0;
+  for (long long allowed = 0;; ++allowed) {
+    ASSERT_LT(allowed, 100) << "the operation never completed";
+    wiktor table;
+    fill(table, before);
+    const long long liveBefore = liveAllocations;
+    bool threw = false;
+    {
+      const AllocationFailure failure(allowed);
+      try {
+        EXPECT_EQ(GetParam().operation(table), 0);
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+    }
+    if (!threw) {
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(liveAllocations, liveBefore) << "after " << allowed << " allocations";
+    EXPECT_EQ(contentsOf(table), before) << "after " << allowed << " allocations";
+    expectSentinelAndEmptyScratch(table);
+  }
+  EXPECT_GT(failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, WiktorAllocationFailureTest,
+    testing::Values(FailureCase{"Add", [](wiktor& t) { return t.add(4); }},
+                    FailureCase{"Clear", [](wiktor& t) { return t.clear(1); }},
+                    FailureCase{"Remove", [](wiktor& t) { return t.remove(2); }},
+                    FailureCase{"ResizeLonger", [](wiktor& t) { return t.resize(3, 6); }},
+                    FailureCase{"SumIntoNewVector", [](wiktor& t) { return t.sum(1, 3, true); }}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST(WiktorAllocationTest, DestroyingTheTableReleasesEverything) {
+#ifdef WIKTOR_TEST_UNDER_ASAN
+  GTEST_SKIP() << "needs the counting operator new; the leak sanitizer covers this build";
+#endif
+  const long long liveBefore = liveAllocations;
+  {
+    wiktor table;
+    ASSERT_EQ(table.add(3), 0);
+    ASSERT_EQ(table.add(0), 0);
+    ASSERT_EQ(table.add(2), 0);
+    ASSERT_EQ(table.resize(2, 4), 0);
+    ASSERT_EQ(table.clear(1), 0);
+    ASSERT_EQ(table.remove(3), 0);
+    ASSERT_EQ(table.difference(1, 2, true), 0);
+  }
+  EXPECT_EQ(liveAllocations, liveBefore);
+}
+
+}  // namespace

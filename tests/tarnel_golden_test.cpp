@@ -31,7 +31,9 @@ std::vector<std::string> goldenNames() {
   return names;
 }
 
-std::time_t fixedTime() { return 1'700'000'000; }
+std::time_t fixedTime() {
+  return 1'700'000'000;
+}
 
 class TarnelGolden : public testing::TestWithParam<std::string> {
  protected:

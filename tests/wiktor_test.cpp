@@ -14,52 +14,10 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define WIKTOR_TEST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WIKTOR_TEST_UNDER_ASAN 1
-#endif
-#endif
+#include "support/counting_allocator.h"
 
-namespace {
-
-std::atomic<long long> liveAllocations{0};
-// How many more allocations succeed before one throws; negative: all succeed.
-std::atomic<long long> allocationsBeforeFailure{-1};
-
-}  // namespace
-
-#ifndef WIKTOR_TEST_UNDER_ASAN
-// Counting allocator for the whole test binary, so that the tests below can
-// make the n-th allocation of a rebuild fail and see what is left allocated.
-// The address sanitizer brings its own allocator, so that build skips them.
-void* operator new(std::size_t size) {
-  if (allocationsBeforeFailure.load() == 0) {
-    throw std::bad_alloc();
-  }
-  if (allocationsBeforeFailure.load() > 0) {
-    --allocationsBeforeFailure;
-  }
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) {
-    throw std::bad_alloc();
-  }
-  ++liveAllocations;
-  return block;
-}
-
-void operator delete(void* block) noexcept {
-  if (block != nullptr) {
-    --liveAllocations;
-    std::free(block);
-  }
-}
-
-void operator delete(void* block, std::size_t) noexcept {
-  operator delete(block);
-}
-#endif
+using testsupport::allocationsBeforeFailure;
+using testsupport::liveAllocations;
 
 namespace {
 
@@ -283,7 +241,7 @@ void PrintTo(const FailureCase& failureCase, std::ostream* os) {
 class WiktorAllocationFailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(WiktorAllocationFailureTest, LeavesTheTableUnchangedAndLeaksNothing) {
-#ifdef WIKTOR_TEST_UNDER_ASAN
+#if !COUNTING_ALLOCATOR_ACTIVE
   GTEST_SKIP() << "needs the counting operator new, which the address sanitizer replaces";
 #endif
   const Contents before = {{10, 11, 12}, {}, {-1, -2}};
@@ -323,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(WiktorAllocationTest, DestroyingTheTableReleasesEverything) {
-#ifdef WIKTOR_TEST_UNDER_ASAN
+#if !COUNTING_ALLOCATOR_ACTIVE
   GTEST_SKIP() << "needs the counting operator new; the leak sanitizer covers this build";
 #endif
   const long long liveBefore = liveAllocations;

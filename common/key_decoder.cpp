@@ -4,7 +4,9 @@ namespace {
 
 constexpr int kEscape = 0x1b;
 
-bool isContinuationByte(int byte) { return byte >= 0x80 && byte <= 0xbf; }
+bool isContinuationByte(int byte) {
+  return byte >= 0x80 && byte <= 0xbf;
+}
 
 // Consumes the next byte when it arrives in time and is accepted.
 template <typename Accept>

@@ -10,7 +10,9 @@ constexpr int kCtrlU = 0x15;
 constexpr int kEscape = 0x1b;
 constexpr int kDelete = 0x7f;
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+bool isContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
 
 // Removes the last character (all bytes of a UTF-8 one) and its cell on screen.
 void eraseLast(std::string& line, const std::function<void(std::string_view)>& echo) {

@@ -51,5 +51,7 @@ int runOnStandardConsole(const char* programName, const std::function<int(Consol
     return report(programName, error.what());
   } catch (const std::bad_alloc&) {
     return report(programName, "out of memory");
+  } catch (const std::exception& error) {
+    return report(programName, error.what());
   }
 }

@@ -3,8 +3,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -14,10 +14,17 @@ termios originalMode{};
 termios keyMode{};
 volatile std::sig_atomic_t keyModeWanted = 0;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Signals whose default action ends the process; a crash (abort, bad memory
+// access) must not leave the terminal without echo either.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+                                  SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
 
-void restoreOriginal() { ::tcsetattr(terminalFd, TCSANOW, &originalMode); }
-void applyKeyMode() { ::tcsetattr(terminalFd, TCSANOW, &keyMode); }
+void restoreOriginal() {
+  ::tcsetattr(terminalFd, TCSANOW, &originalMode);
+}
+void applyKeyMode() {
+  ::tcsetattr(terminalFd, TCSANOW, &keyMode);
+}
 
 void setHandler(int signal, void (*handler)(int)) {
   struct sigaction action {};

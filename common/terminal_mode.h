@@ -1,7 +1,7 @@
 // Key-at-a-time terminal mode: no line buffering and no echo, signals still
 // on (Ctrl-C interrupts, Ctrl-Z suspends). The terminal's own mode comes
-// back on every way out: normal return, exception, SIGINT, SIGTERM, SIGHUP
-// and SIGQUIT (after which the signal ends the process as usual), and while
+// back on every way out: normal return, exception, SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT and crashes (after which the signal ends the process as usual), and while
 // the program is suspended by Ctrl-Z; on resume the key mode is set again.
 // Mode changes never flush input, so keys typed ahead are kept.
 #pragma once

@@ -6,7 +6,9 @@
 #include "console.h"
 #include "query_dialogs.h"
 
-inline std::time_t calendarTime() { return std::time(nullptr); }
+inline std::time_t calendarTime() {
+  return std::time(nullptr);
+}
 
 // Clears the screen, writes the banner and the menu, and returns the code of
 // one key (not lower-cased), or kEndOfInput.

@@ -45,6 +45,10 @@ bool readValue(Console& console, int& value) {
   return false;
 }
 
-void pause(Console& console) { console.readKey(); }
+void pause(Console& console) {
+  console.readKey();
+}
 
-std::string decimal(int value) { return std::to_string(value); }
+std::string decimal(int value) {
+  return std::to_string(value);
+}

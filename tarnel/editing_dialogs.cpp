@@ -4,7 +4,9 @@
 
 namespace {
 
-bool isVector(const wiktor& table, int v) { return v >= 1 && v <= table.vectorCount; }
+bool isVector(const wiktor& table, int v) {
+  return v >= 1 && v <= table.vectorCount;
+}
 
 }  // namespace
 

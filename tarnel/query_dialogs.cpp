@@ -1,12 +1,22 @@
 #include "query_dialogs.h"
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "dialog_frame.h"
 
 namespace {
 
-bool isVector(const wiktor& table, int v) { return v >= 1 && v <= table.vectorCount; }
+// The screen texts are Windows-1250: 0xF3 is the letter o with acute, 0xB3
+// the letter l with stroke ("sk\xB3adnik" would read as one long hex escape).
+constexpr std::string_view kAddend =
+    "sk\xB3"
+    "adnik";
+
+bool isVector(const wiktor& table, int v) {
+  return v >= 1 && v <= table.vectorCount;
+}
 
 }  // namespace
 
@@ -48,8 +58,8 @@ void elementQueryDialog(Console& console, const wiktor& table, char key) {
   if (!isVector(table, v) || e < 0 || e >= table.sizes[v]) {
     throw 1;  // NOLINT(hicpp-exception-baseclass): the command loop catches this int
   }
-  console.write(decimal(e) + " element " + decimal(v) + " wektora ma wartosc : " +
-                decimal(table.data[v][e]) + "\n");
+  console.write(decimal(e) + " element " + decimal(v) +
+                " wektora ma wartosc : " + decimal(table.data[v][e]) + "\n");
 }
 
 void scaleDialog(Console& console, wiktor& table, char key) {
@@ -76,19 +86,18 @@ void scaleDialog(Console& console, wiktor& table, char key) {
 }
 
 void sumOrDifferenceDialog(Console& console, wiktor& table, char key, bool subtract) {
-  // The texts are Windows-1250: 0xF3 is the letter o with acute, 0xB3 the
-  // letter l with stroke.
   writeHeading(console, key, subtract ? "] Roznica wektor\xF3w" : "] Suma wektor\xF3w");
   if (!listFirst(console, table)) {
     return;
   }
-  console.write(subtract ? "\nPodaj odjemnik : " : "\nPodaj pierwszy sk\xB3" "adnik : ");
+  const std::string addend(kAddend);
+  console.write(subtract ? "\nPodaj odjemnik : " : "\nPodaj pierwszy " + addend + " : ");
   int a = 0;
   if (!readValue(console, a)) {
     return;
   }
   console.write(subtract ? "Podaj odjemna [" + decimal(a) + "]-?? : "
-                         : "Podaj drugi sk\xB3" "adnik [" + decimal(a) + "]+?? : ");
+                         : "Podaj drugi " + addend + " [" + decimal(a) + "]+?? : ");
   int b = 0;
   if (!readValue(console, b)) {
     return;
@@ -170,7 +179,8 @@ void randomVectorsDialog(Console& console, wiktor& table, char key, TimeSource n
   std::srand(static_cast<unsigned>(now()));
   int span = maximum - minimum;
   for (int i = 0; i < count; ++i) {
-    int length = span != 0 ? minimum + std::rand() % span : minimum;  // NOLINT(cert-msc30-c,cert-msc50-cpp)
+    int length =
+        span != 0 ? minimum + std::rand() % span : minimum;  // NOLINT(cert-msc30-c,cert-msc50-cpp)
     table.add(length);
   }
   writeListing(console, table);

@@ -25,7 +25,7 @@ class OutputSink {
 class StringSink final : public OutputSink {
  public:
   void put(std::string_view text) override { text_.append(text); }
-  const std::string& text() const { return text_; }
+  [[nodiscard]] const std::string& text() const { return text_; }
 
  private:
   std::string text_;

@@ -22,7 +22,7 @@ bool terminalUnderstandsEscapes() {
 }
 
 int report(const char* programName, const char* what) {
-  std::fprintf(stderr, "%s: %s\n", programName, what);
+  static_cast<void>(std::fprintf(stderr, "%s: %s\n", programName, what));
   return 1;
 }
 

@@ -37,7 +37,7 @@ void setHandler(int signal, void (*handler)(int)) {
 void onEndingSignal(int signal) {
   restoreOriginal();
   setHandler(signal, SIG_DFL);
-  ::raise(signal);  // delivered when this handler returns: ends the process
+  static_cast<void>(::raise(signal));  // delivered when this handler returns: ends the process
 }
 
 void onStop(int /*signal*/) {
@@ -48,7 +48,7 @@ void onStop(int /*signal*/) {
   sigemptyset(&stopOnly);
   sigaddset(&stopOnly, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
-  ::raise(SIGTSTP);  // stops here until the shell continues the process
+  static_cast<void>(::raise(SIGTSTP));  // stops here until the shell continues the process
   setHandler(SIGTSTP, onStop);
   if (keyModeWanted != 0) {
     applyKeyMode();

@@ -14,7 +14,7 @@ class RawTerminalMode {
   RawTerminalMode(const RawTerminalMode&) = delete;
   RawTerminalMode& operator=(const RawTerminalMode&) = delete;
 
-  bool active() const { return active_; }
+  [[nodiscard]] bool active() const { return active_; }
 
  private:
   bool active_ = false;

@@ -176,7 +176,7 @@ void randomVectorsDialog(Console& console, wiktor& table, char key, TimeSource n
   }
   // The platform's generator, seeded with the second: two uses within the
   // same second and with the same answers give the same lengths.
-  std::srand(static_cast<unsigned>(now()));
+  std::srand(static_cast<unsigned>(now()));  // NOLINT(cert-msc32-c,cert-msc51-cpp)
   int span = maximum - minimum;
   for (int i = 0; i < count; ++i) {
     int length =

@@ -41,5 +41,5 @@ class wiktor {
   int difference(int a, int b, bool newVector);
   // Scalar product with a single-precision running total; throws the plain
   // int 1 for a bad vector number or unequal lengths.
-  int dot(int a, int b);
+  [[nodiscard]] int dot(int a, int b) const;
 };

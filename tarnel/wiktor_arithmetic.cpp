@@ -94,7 +94,7 @@ int wiktor::difference(int a, int b, bool newVector) {
   return combine(*this, a, b, newVector, wrappingSubtract);
 }
 
-int wiktor::dot(int a, int b) {
+int wiktor::dot(int a, int b) const {
   if (!isVectorNumber(*this, a) || !isVectorNumber(*this, b) || sizes[a] != sizes[b]) {
     throw 1;
   }

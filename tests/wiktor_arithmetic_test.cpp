@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WiktorDotTest, EmptyTableThrows) {
   wiktor table;
-  EXPECT_THROW(table.dot(1, 1), int);
+  EXPECT_THROW(static_cast<void>(table.dot(1, 1)), int);
 }
 
 }  // namespace

@@ -139,6 +139,10 @@ int menu(Console& console) {
 
 int runTarnel(Console& console, TimeSource now) {
   wiktor table;
+  return runTarnel(console, table, now);
+}
+
+int runTarnel(Console& console, wiktor& table, TimeSource now) {
   bool exitRequested = false;
   while (!exitRequested) {
     int code = menu(console);

@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "query_dialogs.h"
+#include "wiktor.h"
 
 inline std::time_t calendarTime() {
   return std::time(nullptr);
@@ -17,3 +18,7 @@ int menu(Console& console);
 // Runs the whole program on console with a new, empty table until an exit
 // key (or the end of input at the menu). Returns the exit status, 0.
 int runTarnel(Console& console, TimeSource now = calendarTime);
+
+// The same loop on a table the caller owns, so that tests and the fuzzer can
+// inspect the table afterwards.
+int runTarnel(Console& console, wiktor& table, TimeSource now = calendarTime);

@@ -28,9 +28,11 @@ class Console {
   virtual void clearScreen() = 0;
   // Puts everything written so far on the screen.
   virtual void flush() = 0;
-  // Flushes, then waits for one key press and returns its code: 0-255, or
-  // kEndOfInput. Keys that send several bytes arrive as one code above 127.
+  // Waits for one key press and returns its code: 0-255, or kEndOfInput.
+  // Keys that send several bytes arrive as one code above 127. Everything
+  // written is on the screen before the read waits.
   virtual int readKey() = 0;
-  // Flushes, then reads one int the way formatted stream extraction does.
+  // Reads one int the way formatted stream extraction does; everything
+  // written is on the screen before the read waits.
   virtual NumberRead readNumber(int& value) = 0;
 };

@@ -25,8 +25,16 @@ void StreamConsole::flush() {
   output_.put(text);
 }
 
+void StreamConsole::flushBeforeWait() {
+  // Input that is already there is read without waiting: the screen is then
+  // written once the program really waits, or at the end.
+  if (pending_.size() >= 64 * 1024 || input_.peek(0) < 0) {
+    flush();
+  }
+}
+
 int StreamConsole::readKey() {
-  flush();
+  flushBeforeWait();
   int key = mode_.terminalInput ? decodeKey(input_) : input_.next();
   return key == ByteSource::kEnd ? kEndOfInput : key;
 }
@@ -65,8 +73,10 @@ StreamConsole::LineRead StreamConsole::readLine() {
 }
 
 NumberRead StreamConsole::readNumber(int& value) {
-  flush();
   linePosition_ = skipInputSpace(line_, linePosition_);
+  if (linePosition_ >= line_.size()) {
+    flushBeforeWait();
+  }
   while (linePosition_ >= line_.size()) {
     if (readLine() != LineRead::ok) {
       return NumberRead::endOfInput;

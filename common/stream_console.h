@@ -40,6 +40,7 @@ class StreamConsole : public Console {
  private:
   enum class LineRead { ok, cancel, end };
   LineRead readLine();
+  void flushBeforeWait();
   void echo(std::string_view text);
 
   ByteSource& input_;

@@ -57,7 +57,15 @@ int combine(wiktor& table, int a, int b, bool newVector, ElementOperation operat
 // from 2^55 on floats are 2^32 apart, so a product (at most 2^31 in size)
 // rounds back. The int64_t sum is therefore exact, and its conversion to float
 // is the only rounding; a sum in double would round twice past 2^53.
+constexpr uint32_t kFloatExactBound = 1u << 24;  // every integer up to 2^24 in size is a float
+
 float addRoundedOnce(float total, int32_t product) {
+  // A product that is itself a float is added by one float addition, which
+  // rounds the exact sum once, as below; the conversions through int64_t are
+  // then off the running total's dependency chain.
+  if (static_cast<uint32_t>(product) + kFloatExactBound <= 2 * kFloatExactBound) {
+    return total + static_cast<float>(product);
+  }
   return static_cast<float>(static_cast<int64_t>(total) + product);
 }
 
@@ -79,8 +87,11 @@ int wiktor::scale(int n, int factor) {
   if (!isVectorNumber(*this, n)) {
     return 1;
   }
+  // The length is read once: a store through elements could alias sizes[n]
+  // for all the compiler knows, which would keep the loop from vectorising.
   int32_t* elements = data[n].get();
-  for (int32_t i = 0; i < sizes[n]; ++i) {
+  const int32_t length = sizes[n];
+  for (int32_t i = 0; i < length; ++i) {
     elements[i] = wrappingMultiply(elements[i], factor);
   }
   return 0;

@@ -3,8 +3,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <iterator>
 
 namespace {
 
@@ -19,6 +22,15 @@ volatile std::sig_atomic_t keyModeWanted = 0;
 constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
                                   SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
 
+// The dispositions found at start, put back when key mode ends.
+struct SavedHandler {
+  int signal;
+  struct sigaction action;
+};
+constexpr std::size_t kHandledSignals = std::size(kEndingSignals) + 2;
+std::array<SavedHandler, kHandledSignals> savedHandlers{};
+std::size_t savedCount = 0;
+
 void restoreOriginal() {
   ::tcsetattr(terminalFd, TCSANOW, &originalMode);
 }
@@ -32,6 +44,19 @@ void setHandler(int signal, void (*handler)(int)) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   ::sigaction(signal, &action, nullptr);
+}
+
+// Installs handler for signal, remembering what was there. A signal that was
+// ignored at start (nohup, a shell running us in the background) stays
+// ignored: the user asked for that.
+void takeOver(int signal, void (*handler)(int)) {
+  SavedHandler& saved = savedHandlers[savedCount];
+  if (::sigaction(signal, nullptr, &saved.action) != 0 || saved.action.sa_handler == SIG_IGN) {
+    return;
+  }
+  saved.signal = signal;
+  ++savedCount;
+  setHandler(signal, handler);
 }
 
 void onEndingSignal(int signal) {
@@ -77,11 +102,12 @@ RawTerminalMode::RawTerminalMode(int fd) {
   keyMode.c_cc[VMIN] = 1;
   keyMode.c_cc[VTIME] = 0;
 
+  savedCount = 0;
   for (int signal : kEndingSignals) {
-    setHandler(signal, onEndingSignal);
+    takeOver(signal, onEndingSignal);
   }
-  setHandler(SIGTSTP, onStop);
-  setHandler(SIGCONT, onContinue);
+  takeOver(SIGTSTP, onStop);
+  takeOver(SIGCONT, onContinue);
   keyModeWanted = 1;
   applyKeyMode();
   active_ = true;
@@ -93,9 +119,8 @@ RawTerminalMode::~RawTerminalMode() {
   }
   keyModeWanted = 0;
   restoreOriginal();
-  for (int signal : kEndingSignals) {
-    setHandler(signal, SIG_DFL);
+  for (std::size_t i = 0; i < savedCount; ++i) {
+    ::sigaction(savedHandlers[i].signal, &savedHandlers[i].action, nullptr);
   }
-  setHandler(SIGTSTP, SIG_DFL);
-  setHandler(SIGCONT, SIG_DFL);
+  savedCount = 0;
 }

@@ -1,8 +1,7 @@
 // tarnel in a real pseudo-terminal: what a person at the keyboard sees, and
 // the terminal's mode on every way out.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <string>
@@ -31,7 +30,9 @@ class TarnelTerminal : public testing::Test {
  protected:
   explicit TarnelTerminal(PtySessionOptions options = {}) : session_(TARNEL_BINARY, options) {}
 
-  void SetUp() override { ASSERT_NE(session_.readUntil(kMenuEnd, kWait).find(kMenuEnd), std::string::npos); }
+  void SetUp() override {
+    ASSERT_NE(session_.readUntil(kMenuEnd, kWait).find(kMenuEnd), std::string::npos);
+  }
 
   // Sends keys and returns what the program writes until marker appears.
   std::string type(const std::string& keys, const std::string& marker) {
@@ -68,7 +69,10 @@ TEST_F(TarnelTerminal, KeysAreNotEchoedButNumbersAre) {
 
 TEST_F(TarnelTerminal, BackspaceEditsTheTypedNumber) {
   type("1", "Podaj dlugosc wektora : ");
-  std::string screen = type("9\x7f" "2\r", "[11] \r\n");
+  std::string screen = type(
+      "9\x7f"
+      "2\r",
+      "[11] \r\n");
   EXPECT_EQ(screen, "9\b \b2\r\n\r\nwektor 1: [10] [11] \r\n");
 }
 
@@ -141,6 +145,20 @@ TEST_F(TarnelTerminal, EndsPromptlyWhenTheTerminalHangsUp) {
   session_.hangUp();
   std::optional<int> status = session_.waitForExit(kWait);
   EXPECT_TRUE(status.has_value()) << "still running after the hang-up";
+}
+
+TEST(TarnelIgnoredSignals, StayIgnored) {
+  // As under nohup: a hang-up the user chose to ignore must not end tarnel.
+  PtySessionOptions options;
+  options.arguments = {"-c", std::string("trap '' HUP; exec ") + TARNEL_BINARY};
+  PtySession session("/bin/sh", options);
+  ASSERT_NE(session.readUntil(kMenuEnd, kWait).find(kMenuEnd), std::string::npos);
+  ::kill(session.pid(), SIGHUP);
+  EXPECT_FALSE(session.waitForExit(kQuiet).has_value()) << "ended by an ignored SIGHUP";
+  session.send("q");
+  std::optional<int> status = session.waitForExit(kWait);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(testsupport::exitCodeOf(*status), 0);
 }
 
 TEST(TarnelDumbTerminal, WritesNoEscapeCodes) {

@@ -18,6 +18,14 @@ bool isVector(const wiktor& table, int v) {
   return v >= 1 && v <= table.vectorCount;
 }
 
+long long elementCount(const wiktor& table) {
+  long long elements = 0;
+  for (int k = 1; k <= table.vectorCount; ++k) {
+    elements += table.sizes[k];
+  }
+  return elements;
+}
+
 }  // namespace
 
 void lengthQueryDialog(Console& console, const wiktor& table, char key) {
@@ -166,12 +174,18 @@ void randomVectorsDialog(Console& console, wiktor& table, char key, TimeSource n
     console.write("Blad danych! (ujemny wspolczynnik)");
     return;
   }
-  if (count > kMaxRandomVectors) {
+  if (count > kMaxRandomVectors ||
+      (count > 0 && table.vectorCount + count > kMaxRandomTableVectors)) {
     console.write("Blad danych! (za duzo wektorow)");
     return;
   }
   if (maximum > kMaxRandomLength) {
     console.write("Blad danych! (za duzy rozmiar)");
+    return;
+  }
+  if (count > 0 &&
+      elementCount(table) + static_cast<long long>(count) * maximum > kMaxRandomTableElements) {
+    console.write("Blad danych! (za duzo elementow)");
     return;
   }
   // The platform's generator, seeded with the second: two uses within the

@@ -7,12 +7,15 @@
 #include "console.h"
 #include "wiktor.h"
 
-// Limits of one use of the random dialog. Every add rebuilds the whole table,
-// so the work grows with count squared times length: 500 vectors of length
-// 1000 stay well under a second and a few MiB; larger requests are refused
-// before anything is created.
+// Limits of the random dialog. Every add rebuilds the whole table, so one use
+// costs about count times the table's size: with at most 500 new vectors of
+// length at most 1000, and a table the dialog grows to at most 5000 vectors
+// and 500,000 elements, one use stays well under a second and a few MiB.
+// Larger requests are refused before anything is created.
 inline constexpr int kMaxRandomVectors = 500;
 inline constexpr int kMaxRandomLength = 1000;
+inline constexpr int kMaxRandomTableVectors = 5000;
+inline constexpr long long kMaxRandomTableElements = 500'000;
 
 // Seconds of calendar time that seed the random dialog's generator.
 using TimeSource = std::time_t (*)();

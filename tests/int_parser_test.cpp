@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -12,6 +13,21 @@ struct ParseCase {
   int value;           // when ok
   std::size_t endsAt;  // position after the number, when ok
 };
+
+// Names the case by its text, with unprintable bytes in hex.
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << '"';
+  for (char ch : c.text) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x20 && byte < 0x7f) {
+      *os << ch;
+    } else {
+      constexpr char kHex[] = "0123456789abcdef";
+      *os << "\\x" << kHex[byte >> 4U] << kHex[byte & 0xfU];
+    }
+  }
+  *os << '"';
+}
 
 class IntParser : public testing::TestWithParam<ParseCase> {};
 

@@ -11,6 +11,7 @@
 
 #include "support/file_io.h"
 #include "support/process_pipe.h"
+#include "support/session_files.h"
 
 namespace {
 
@@ -19,15 +20,7 @@ namespace fs = std::filesystem;
 const fs::path kExamplesDir = fs::path(GOLDEN_DIR) / ".." / ".." / "examples";
 
 std::vector<std::string> exampleNames() {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(kExamplesDir, error)) {
-    if (entry.path().extension() == ".keys") {
-      names.push_back(entry.path().stem().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return sessionNames(kExamplesDir);
 }
 
 // The README and the manual page tell people to run this one.
@@ -53,14 +46,6 @@ TEST_P(ExampleSession, WritesItsExpectedOutput) {
   EXPECT_EQ(result.output, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ExampleSession, testing::ValuesIn(exampleNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
-                           std::replace_if(
-                               name.begin(), name.end(),
-                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                               '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, ExampleSession, testing::ValuesIn(exampleNames()), sessionTestName);
 
 }  // namespace

@@ -13,23 +13,13 @@
 #include "scripted_console.h"
 #include "support/file_io.h"
 #include "support/process_pipe.h"
+#include "support/session_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kGoldenDir = fs::path(GOLDEN_DIR) / "tarnel";
-
-std::vector<std::string> goldenNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(kGoldenDir)) {
-    if (entry.path().extension() == ".keys") {
-      names.push_back(entry.path().stem().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::time_t fixedTime() {
   return 1'700'000'000;
@@ -53,14 +43,7 @@ TEST_P(TarnelGolden, ThroughPipe) {
   EXPECT_EQ(result.output, expected());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, TarnelGolden, testing::ValuesIn(goldenNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
-                           std::replace_if(
-                               name.begin(), name.end(),
-                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-                               '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Sessions, TarnelGolden, testing::ValuesIn(sessionNames(kGoldenDir)),
+                         sessionTestName);
 
 }  // namespace

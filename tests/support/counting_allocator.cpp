@@ -36,5 +36,7 @@ void operator delete(void* block) noexcept {
   }
 }
 
-void operator delete(void* block, std::size_t /*size*/) noexcept { operator delete(block); }
+void operator delete(void* block, std::size_t /*size*/) noexcept {
+  operator delete(block);
+}
 #endif

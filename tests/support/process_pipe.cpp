@@ -21,8 +21,8 @@ void closeQuietly(int& fd) {
 
 }  // namespace
 
-ProcessResult runWithInput(const std::string& program, const std::string& input,
-                           int timeoutMillis, const std::vector<std::string>& extraEnv) {
+ProcessResult runWithInput(const std::string& program, const std::string& input, int timeoutMillis,
+                           const std::vector<std::string>& extraEnv) {
   ProcessResult result;
   int toChild[2];
   int fromChild[2];
@@ -35,8 +35,8 @@ ProcessResult runWithInput(const std::string& program, const std::string& input,
     ::dup2(toChild[0], STDIN_FILENO);
     ::dup2(fromChild[1], STDOUT_FILENO);
     ::dup2(errFromChild[1], STDERR_FILENO);
-    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1], errFromChild[0],
-                   errFromChild[1]}) {
+    for (int fd :
+         {toChild[0], toChild[1], fromChild[0], fromChild[1], errFromChild[0], errFromChild[1]}) {
       ::close(fd);
     }
     for (const std::string& entry : extraEnv) {

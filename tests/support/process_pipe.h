@@ -17,4 +17,5 @@ struct ProcessResult {
 // and input as its whole standard input, which is then closed. The program
 // is killed after timeoutMillis.
 ProcessResult runWithInput(const std::string& program, const std::string& input,
-                           int timeoutMillis = 20000, const std::vector<std::string>& extraEnv = {});
+                           int timeoutMillis = 20000,
+                           const std::vector<std::string>& extraEnv = {});

@@ -1,0 +1,28 @@
+#include "support/table_contents.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+void fill(wiktor& table, const Contents& vectors) {
+  for (const auto& values : vectors) {
+    ASSERT_EQ(table.add(static_cast<int>(values.size())), 0);
+    std::copy(values.begin(), values.end(), table.data[table.vectorCount].get());
+  }
+}
+
+Contents contentsOf(const wiktor& table) {
+  Contents vectors;
+  for (int32_t k = 1; k <= table.vectorCount; ++k) {
+    const int32_t* elements = table.data[k].get();
+    vectors.emplace_back(elements, elements + table.sizes[k]);
+  }
+  return vectors;
+}
+
+void expectSentinelAndEmptyScratch(const wiktor& table) {
+  EXPECT_EQ(table.sizes[0], 1);
+  EXPECT_EQ(table.data[0][0], 999);
+  EXPECT_EQ(table.tmpData, nullptr);
+  EXPECT_EQ(table.tmpSizes, nullptr);
+}

@@ -1,0 +1,18 @@
+// Building and reading vector tables by their contents, for the table tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "wiktor.h"
+
+using Contents = std::vector<std::vector<int32_t>>;
+
+// Appends vectors holding exactly these values (a failed add fails the test).
+void fill(wiktor& table, const Contents& vectors);
+
+// The values of vectors 1 to vectorCount.
+Contents contentsOf(const wiktor& table);
+
+// The sentinel slot is intact and the scratch fields hold nothing.
+void expectSentinelAndEmptyScratch(const wiktor& table);

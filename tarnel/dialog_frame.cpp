@@ -52,3 +52,7 @@ void pause(Console& console) {
 std::string decimal(int value) {
   return std::to_string(value);
 }
+
+int lengthOrZero(const wiktor& table, int v) {
+  return isVectorNumber(table, v) ? table.sizes[v] : 0;
+}

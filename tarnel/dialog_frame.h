@@ -30,3 +30,7 @@ bool readValue(Console& console, int& value);
 void pause(Console& console);
 
 std::string decimal(int value);
+
+// The length of vector v, or 0 when there is no such vector: the length
+// query and the change-all dialog treat both alike.
+int lengthOrZero(const wiktor& table, int v);

@@ -2,14 +2,6 @@
 
 #include "dialog_frame.h"
 
-namespace {
-
-bool isVector(const wiktor& table, int v) {
-  return v >= 1 && v <= table.vectorCount;
-}
-
-}  // namespace
-
 void addVectorDialog(Console& console, wiktor& table, char key) {
   writeHeading(console, key, "] Dodaj Wektor");
   int length = 0;
@@ -83,7 +75,7 @@ void changeElementDialog(Console& console, wiktor& table, char key) {
   if (!readValue(console, x)) {
     return;
   }
-  if (!isVector(table, v) || i < 0 || i >= table.sizes[v]) {
+  if (!isVectorNumber(table, v) || i < 0 || i >= table.sizes[v]) {
     console.write("\nBlad danych! (Wektor lub element nie istnieje)");
     return;
   }
@@ -102,7 +94,7 @@ void changeAllDialog(Console& console, wiktor& table, char key) {
   if (!readValue(console, v)) {
     return;
   }
-  int length = isVector(table, v) ? table.sizes[v] : 0;
+  int length = lengthOrZero(table, v);
   if (length == 0) {
     console.write("\nBlad danych! (Wektor nie istnieje)");
     return;

@@ -14,10 +14,6 @@ constexpr std::string_view kAddend =
     "sk\xB3"
     "adnik";
 
-bool isVector(const wiktor& table, int v) {
-  return v >= 1 && v <= table.vectorCount;
-}
-
 long long elementCount(const wiktor& table) {
   long long elements = 0;
   for (int k = 1; k <= table.vectorCount; ++k) {
@@ -39,7 +35,7 @@ void lengthQueryDialog(Console& console, const wiktor& table, char key) {
     return;
   }
   console.write("\n");
-  int length = isVector(table, v) ? table.sizes[v] : 0;
+  int length = lengthOrZero(table, v);
   if (length == 0) {
     console.write("Blad danych! (Wektor nie istnieje)\n");
     return;
@@ -63,7 +59,7 @@ void elementQueryDialog(Console& console, const wiktor& table, char key) {
     return;
   }
   console.write("\n");
-  if (!isVector(table, v) || e < 0 || e >= table.sizes[v]) {
+  if (!isVectorNumber(table, v) || e < 0 || e >= table.sizes[v]) {
     throw 1;  // NOLINT(hicpp-exception-baseclass): the command loop catches this int
   }
   console.write(decimal(e) + " element " + decimal(v) +

@@ -32,10 +32,6 @@ struct Reshape {
   int32_t changedLength = 0;
 };
 
-bool isVectorNumber(const wiktor& table, int n) {
-  return n >= 1 && n <= table.vectorCount;
-}
-
 // One spare element past the length, never written; left uninitialised
 // because every element the vector uses is written before it is read.
 std::unique_ptr<int32_t[]> newElementArray(int32_t length) {

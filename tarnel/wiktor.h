@@ -43,3 +43,9 @@ class wiktor {
   // int 1 for a bad vector number or unequal lengths.
   [[nodiscard]] int dot(int a, int b) const;
 };
+
+// True when n names a vector of the table (1 to vectorCount); slot 0, the
+// sentinel, is never one.
+inline bool isVectorNumber(const wiktor& table, int n) {
+  return n >= 1 && n <= table.vectorCount;
+}

@@ -7,10 +7,6 @@
 
 namespace {
 
-bool isVectorNumber(const wiktor& table, int n) {
-  return n >= 1 && n <= table.vectorCount;
-}
-
 int32_t wrappingAdd(int32_t x, int32_t y) {
   return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y));
 }

@@ -7,6 +7,9 @@
 namespace {
 // Cursor home, then erase the whole screen.
 constexpr std::string_view kClearSequence = "\x1b[H\x1b[2J";
+// Screen text held back while input is already waiting is written once it
+// reaches this size, so a long piped session does not pile up in memory.
+constexpr std::size_t kMaxHeldBack = std::size_t{64} * 1024;
 }  // namespace
 
 void StreamConsole::clearScreen() {
@@ -28,7 +31,7 @@ void StreamConsole::flush() {
 void StreamConsole::flushBeforeWait() {
   // Input that is already there is read without waiting: the screen is then
   // written once the program really waits, or at the end.
-  if (pending_.size() >= 64 * 1024 || input_.peek(0) < 0) {
+  if (pending_.size() >= kMaxHeldBack || input_.peek(0) < 0) {
     flush();
   }
 }

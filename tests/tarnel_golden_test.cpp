@@ -4,10 +4,9 @@
 // real binary.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "command_loop.h"
 #include "scripted_console.h"

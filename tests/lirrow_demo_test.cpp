@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "demo.h"
 #include "scripted_console.h"
 #include "support/file_io.h"
 #include "support/pty_session.h"
+#include "support/session_files.h"
 
 namespace {
 
@@ -22,8 +24,21 @@ constexpr milliseconds kExitTimeout{5000};
 // How long the program must stay silent to count as waiting for a key.
 constexpr milliseconds kQuietWindow{300};
 
+// golden/lirrow/demo.txt: the keys of the in-process runs and the exact
+// transcript; UPDATE_GOLDEN=1 re-records the transcript (golden/README.md).
+const char* const kGoldenFile = GOLDEN_DIR "/lirrow/demo.txt";
+
+SessionCase goldenCase() {
+  try {
+    return parseSessionCase(readFile(kGoldenFile), {});
+  } catch (const SessionFormatError& error) {
+    ADD_FAILURE() << kGoldenFile << ": " << error.what();
+    return {};
+  }
+}
+
 std::string goldenTranscript() {
-  return readFile(GOLDEN_DIR "/lirrow/demo.out");
+  return goldenCase().output;
 }
 
 // The terminal's output processing turns each "\n" into "\r\n".
@@ -48,27 +63,20 @@ std::string lineOf(const std::string& text, int number) {
 
 // --- In-process run ---------------------------------------------------------
 
-struct ScriptRun {
-  const char* name;
-  std::string keys;
-};
-
-class DemoScriptTest : public ::testing::TestWithParam<ScriptRun> {};
-
-TEST_P(DemoScriptTest, WritesTheGoldenTranscript) {
-  ScriptedConsole console(GetParam().keys);
-  runListDemo(console);
-  EXPECT_EQ(console.output(), goldenTranscript());
+// Every keys section of the golden file: three keys as in normal use; no
+// keys at all (every pause ends at end of input); keys that look like
+// controls are still just keys here.
+TEST(DemoGolden, EachKeySetWritesTheTranscriptInProcess) {
+  const SessionCase golden = goldenCase();
+  ASSERT_FALSE(golden.keys.empty());
+  std::vector<SessionRun> runs;
+  for (const SessionKeys& keys : golden.keys) {
+    ScriptedConsole console(keys.bytes);
+    runListDemo(console);
+    runs.push_back({"keys " + keys.label, console.output()});
+  }
+  expectOrRecord(kGoldenFile, {}, runs);
 }
-
-// Three keys as in normal use; no keys at all (every pause ends at end of
-// input); keys that look like controls are still just keys here.
-INSTANTIATE_TEST_SUITE_P(Inputs, DemoScriptTest,
-                         ::testing::Values(ScriptRun{"ThreeKeys", "abc"}, ScriptRun{"NoKeys", ""},
-                                           ScriptRun{"ControlKeys", "\x1b\r\x03"}),
-                         [](const ::testing::TestParamInfo<ScriptRun>& info) {
-                           return std::string(info.param.name);
-                         });
 
 TEST(DemoGolden, HasEighteenLinesWithTheLongListLines) {
   const std::string golden = goldenTranscript();

@@ -51,7 +51,7 @@ class TarnelGolden : public testing::TestWithParam<std::string> {
     ASSERT_NO_THROW(case_ = parseSessionCase(readFile(file()), shared_));
   }
 
-  fs::path file() const { return kGoldenDir / (GetParam() + ".txt"); }
+  static fs::path file() { return kGoldenDir / (GetParam() + ".txt"); }
 
   SharedTexts shared_;
   SessionCase case_;

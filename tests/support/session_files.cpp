@@ -372,7 +372,7 @@ SharedTexts readSharedTexts(const std::filesystem::path& path) {
 
 bool updatingGolden() {
   const char* value = std::getenv("UPDATE_GOLDEN");  // NOLINT(concurrency-mt-unsafe)
-  return value != nullptr && std::string_view(value) != "" && std::string_view(value) != "0";
+  return value != nullptr && !std::string_view(value).empty() && std::string_view(value) != "0";
 }
 
 void expectOrRecord(const std::filesystem::path& file, const SharedTexts& shared,

@@ -82,9 +82,10 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     endif()
   endforeach()
   file(REMOVE_RECURSE "${root}/@ORVENDA_UNINSTALL_DIR@")
-  file(INSTALL "@PROJECT_SOURCE_DIR@/cmake/debian/lintian-overrides"
-       DESTINATION "${root}/@CMAKE_INSTALL_DATADIR@/lintian/overrides"
-       RENAME "@CPACK_PACKAGE_NAME@" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  # Copied, not file(INSTALL)ed: CPack has set DESTDIR to the staging tree.
+  file(MAKE_DIRECTORY "${root}/@CMAKE_INSTALL_DATADIR@/lintian/overrides")
+  file(COPY_FILE "@PROJECT_SOURCE_DIR@/cmake/debian/lintian-overrides"
+       "${root}/@CMAKE_INSTALL_DATADIR@/lintian/overrides/@CPACK_PACKAGE_NAME@")
 endif()
 ]])
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-debian-tree.cmake)

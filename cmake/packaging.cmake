@@ -6,9 +6,38 @@ install(TARGETS tarnel lirrow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/man/tarnel.1 ${PROJECT_SOURCE_DIR}/man/lirrow.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${PROJECT_SOURCE_DIR}/cmake/debian/changelog
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "*.keys" PATTERN "*.out")
+
+# Removal of an install from source: the install writes the list of what it
+# put under the prefix into the prefix itself, beside a script that removes
+# exactly those files. Nothing else (another install elsewhere, CPack's
+# staging install, the build folder's install_manifest.txt) touches that
+# list. The package leaves both out: dpkg removes what it installed.
+set(ORVENDA_UNINSTALL_DIR ${CMAKE_INSTALL_DATADIR}/orvenda)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake.in
+               ${PROJECT_BINARY_DIR}/uninstall.cmake @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/uninstall.cmake DESTINATION ${ORVENDA_UNINSTALL_DIR})
+# Last of the install rules, so that every installed file is in the list.
+install(CODE "set(ORVENDA_UNINSTALL_DIR \"${ORVENDA_UNINSTALL_DIR}\")")
+install(CODE [[
+  set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  set(listed "")
+  foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+    string(FIND "${file}" "${prefix}/" at)
+    if(at EQUAL 0)
+      string(LENGTH "${prefix}/" length)
+      string(SUBSTRING "${file}" ${length} -1 file)
+    endif()
+    string(APPEND listed "${file}\n")
+  endforeach()
+  file(WRITE "${prefix}/${ORVENDA_UNINSTALL_DIR}/installed-files.txt" "${listed}")
+  message(STATUS "Listed for removal: ${prefix}/${ORVENDA_UNINSTALL_DIR}/installed-files.txt"
+          " (cmake -P ${CMAKE_INSTALL_PREFIX}/${ORVENDA_UNINSTALL_DIR}/uninstall.cmake removes the install)")
+]])
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "orvenda")
@@ -31,28 +60,35 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Debian keeps manual pages gzipped (gzip -9n, so the package is
-# reproducible); a plain cmake --install leaves them as written. CPack runs
-# this script on its staging tree, after the install and before packing.
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-compress-man-pages.cmake @ONLY CONTENT [[
+# CPack runs this script on its staging tree, after the install and before
+# packing, to make it a Debian tree: manual pages and the changelog gzipped
+# (gzip -9n, so the package is reproducible), the uninstall script and its
+# list left out (dpkg removes the package), and lintian's override for the
+# Windows-1250 example outputs added.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-debian-tree.cmake @ONLY CONTENT [[
 if(CPACK_GENERATOR STREQUAL "DEB")
   if(NOT CPACK_TEMPORARY_INSTALL_DIRECTORY)
     message(FATAL_ERROR "CPack gave no staging directory")
   endif()
-  set(man1 "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/@CMAKE_INSTALL_MANDIR@/man1")
-  file(GLOB pages "${man1}/*.1")
+  set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+  file(GLOB pages "${root}/@CMAKE_INSTALL_MANDIR@/man1/*.1")
   if(NOT pages)
-    message(FATAL_ERROR "no manual pages in ${man1}")
+    message(FATAL_ERROR "no manual pages in ${root}/@CMAKE_INSTALL_MANDIR@/man1")
   endif()
-  foreach(page IN LISTS pages)
-    execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE status)
+  foreach(file IN LISTS pages ITEMS "${root}/@CMAKE_INSTALL_DOCDIR@/changelog")
+    execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
-      message(FATAL_ERROR "gzip ${page} failed: ${status}")
+      message(FATAL_ERROR "gzip ${file} failed: ${status}")
     endif()
   endforeach()
+  file(REMOVE_RECURSE "${root}/@ORVENDA_UNINSTALL_DIR@")
+  # Copied, not file(INSTALL)ed: CPack has set DESTDIR to the staging tree.
+  file(MAKE_DIRECTORY "${root}/@CMAKE_INSTALL_DATADIR@/lintian/overrides")
+  file(COPY_FILE "@PROJECT_SOURCE_DIR@/cmake/debian/lintian-overrides"
+       "${root}/@CMAKE_INSTALL_DATADIR@/lintian/overrides/@CPACK_PACKAGE_NAME@")
 endif()
 ]])
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-compress-man-pages.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-debian-tree.cmake)
 
 set(CPACK_SOURCE_GENERATOR "TGZ")
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/" "/Testing/")

@@ -12,9 +12,17 @@ constexpr std::string_view kClearSequence = "\x1b[H\x1b[2J";
 constexpr std::size_t kMaxHeldBack = std::size_t{64} * 1024;
 }  // namespace
 
+void StreamConsole::write(std::string_view text) {
+  pending_.append(text);
+  if (!text.empty()) {
+    atLineStart_ = text.back() == '\n';
+  }
+}
+
 void StreamConsole::clearScreen() {
   if (mode_.clearCodes) {
     pending_.append(kClearSequence);
+    atLineStart_ = true;  // the cursor is home
   }
 }
 
@@ -46,7 +54,7 @@ void StreamConsole::echo(std::string_view text) {
   if (mode_.echo != nullptr) {
     mode_.echo->put(text);
   } else {
-    pending_.append(text);
+    write(text);
     flush();
   }
 }

@@ -13,6 +13,11 @@ constexpr std::size_t kMaxHeldBack = std::size_t{64} * 1024;
 }  // namespace
 
 void StreamConsole::write(std::string_view text) {
+  // A large held-back text is written out before more is added, rather than
+  // copied into a buffer twice its size.
+  if (pending_.size() >= kMaxHeldBack) {
+    flush();
+  }
   pending_.append(text);
   if (!text.empty()) {
     atLineStart_ = text.back() == '\n';

@@ -142,6 +142,7 @@ bool runCommand(Console& console, wiktor& table, char key, Platform platform) {
       return true;
     }
   } catch (const std::bad_alloc&) {
+    console.flush();  // frees the screen buffer, which the report may need
     if (!console.atLineStart()) {
       console.write("\n");
     }

@@ -29,7 +29,7 @@ class Console {
   // True when the next text starts a line: nothing was written yet, the
   // last text (typed numbers echoed to the screen included) ended with a
   // line end, or the screen was just cleared.
-  virtual bool atLineStart() const = 0;
+  [[nodiscard]] virtual bool atLineStart() const = 0;
   // Puts everything written so far on the screen.
   virtual void flush() = 0;
   // Waits for one key press and returns its code: 0-255, or kEndOfInput.

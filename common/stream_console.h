@@ -33,7 +33,7 @@ class StreamConsole : public Console {
 
   void write(std::string_view text) override;
   void clearScreen() override;
-  bool atLineStart() const override { return atLineStart_; }
+  [[nodiscard]] bool atLineStart() const override { return atLineStart_; }
   void flush() override;
   int readKey() override;
   NumberRead readNumber(int& value) override;

@@ -170,7 +170,7 @@ class CheckingConsole final : public Console {
 
   void write(std::string_view text) override { session_.write(text); }
   void clearScreen() override { session_.clearScreen(); }
-  bool atLineStart() const override { return session_.atLineStart(); }
+  [[nodiscard]] bool atLineStart() const override { return session_.atLineStart(); }
   void flush() override { session_.flush(); }
 
   int readKey() override {

@@ -26,6 +26,10 @@ class Console {
   virtual void write(std::string_view text) = 0;
   // Clears the screen (a no-op where output is not a terminal).
   virtual void clearScreen() = 0;
+  // True when the next text starts a line: nothing was written yet, the
+  // last text (typed numbers echoed to the screen included) ended with a
+  // line end, or the screen was just cleared.
+  [[nodiscard]] virtual bool atLineStart() const = 0;
   // Puts everything written so far on the screen.
   virtual void flush() = 0;
   // Waits for one key press and returns its code: 0-255, or kEndOfInput.

@@ -12,9 +12,22 @@ constexpr std::string_view kClearSequence = "\x1b[H\x1b[2J";
 constexpr std::size_t kMaxHeldBack = std::size_t{64} * 1024;
 }  // namespace
 
+void StreamConsole::write(std::string_view text) {
+  // A large held-back text is written out before more is added, rather than
+  // copied into a buffer twice its size.
+  if (pending_.size() >= kMaxHeldBack) {
+    flush();
+  }
+  pending_.append(text);
+  if (!text.empty()) {
+    atLineStart_ = text.back() == '\n';
+  }
+}
+
 void StreamConsole::clearScreen() {
   if (mode_.clearCodes) {
     pending_.append(kClearSequence);
+    atLineStart_ = true;  // the cursor is home
   }
 }
 
@@ -46,7 +59,7 @@ void StreamConsole::echo(std::string_view text) {
   if (mode_.echo != nullptr) {
     mode_.echo->put(text);
   } else {
-    pending_.append(text);
+    write(text);
     flush();
   }
 }

@@ -31,8 +31,9 @@ class StreamConsole : public Console {
   StreamConsole(ByteSource& input, OutputSink& output, StreamConsoleMode mode)
       : input_(input), output_(output), mode_(mode) {}
 
-  void write(std::string_view text) override { pending_.append(text); }
+  void write(std::string_view text) override;
   void clearScreen() override;
+  [[nodiscard]] bool atLineStart() const override { return atLineStart_; }
   void flush() override;
   int readKey() override;
   NumberRead readNumber(int& value) override;
@@ -49,4 +50,5 @@ class StreamConsole : public Console {
   std::string pending_;  // screen text not yet flushed
   std::string line_;     // the input line number reads are working through
   std::size_t linePosition_ = 0;
+  bool atLineStart_ = true;
 };

@@ -1,5 +1,6 @@
 #include "command_loop.h"
 
+#include <new>
 #include <string>
 
 #include "dialog_frame.h"
@@ -51,8 +52,15 @@ void unassignedKeyCommand(Console& console) {
   console.write("\nWybor niepoprawny, badz funkcja nie zostala zaimplementowana!\n");
 }
 
-// Runs the command of one key; returns true for the exit command.
-bool runCommand(Console& console, wiktor& table, char key, TimeSource now) {
+// The platform dependencies the commands are given.
+struct Platform {
+  TimeSource now;
+  MemoryCeiling memory;
+};
+
+// Runs the command of one key, without its pause; returns true for the exit
+// command.
+bool dispatchCommand(Console& console, wiktor& table, char key, Platform platform) {
   switch (key) {
     case kEscapeKey:
     case 'q':
@@ -116,11 +124,29 @@ bool runCommand(Console& console, wiktor& table, char key, TimeSource now) {
       }
       break;
     case 'l':
-      randomVectorsDialog(console, table, key, now);
+      randomVectorsDialog(console, table, key, platform.now, platform.memory);
       break;
     default:
       unassignedKeyCommand(console);
       break;
+  }
+  return false;
+}
+
+// Runs the command of one key and its pause; returns true for the exit
+// command. A command that runs out of memory has left the table as it was:
+// it is reported on a line of its own and the session goes on.
+bool runCommand(Console& console, wiktor& table, char key, Platform platform) {
+  try {
+    if (dispatchCommand(console, table, key, platform)) {
+      return true;
+    }
+  } catch (const std::bad_alloc&) {
+    console.flush();  // frees the screen buffer, which the report may need
+    if (!console.atLineStart()) {
+      console.write("\n");
+    }
+    console.write("Blad danych! (za malo pamieci)\n");
   }
   pause(console);
   return false;
@@ -137,18 +163,18 @@ int menu(Console& console) {
   return console.readKey();
 }
 
-int runTarnel(Console& console, TimeSource now) {
+int runTarnel(Console& console, TimeSource now, MemoryCeiling memory) {
   wiktor table;
-  return runTarnel(console, table, now);
+  return runTarnel(console, table, now, memory);
 }
 
-int runTarnel(Console& console, wiktor& table, TimeSource now) {
+int runTarnel(Console& console, wiktor& table, TimeSource now, MemoryCeiling memory) {
   bool exitRequested = false;
   while (!exitRequested) {
     int code = menu(console);
     // With no key left to read, the end of input works as the exit key.
     char key = code == kEndOfInput ? 'q' : commandKey(code);
-    exitRequested = runCommand(console, table, key, now);
+    exitRequested = runCommand(console, table, key, {.now = now, .memory = memory});
   }
   console.flush();
   return 0;

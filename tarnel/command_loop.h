@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "console.h"
+#include "memory_ceiling.h"
 #include "query_dialogs.h"
 #include "wiktor.h"
 
@@ -16,9 +17,12 @@ inline std::time_t calendarTime() {
 int menu(Console& console);
 
 // Runs the whole program on console with a new, empty table until an exit
-// key (or the end of input at the menu). Returns the exit status, 0.
-int runTarnel(Console& console, TimeSource now = calendarTime);
+// key (or the end of input at the menu). Returns the exit status, 0: a
+// command that runs out of memory is reported and the session goes on.
+int runTarnel(Console& console, TimeSource now = calendarTime,
+              MemoryCeiling memory = platformMemoryCeiling);
 
 // The same loop on a table the caller owns, so that tests and the fuzzer can
 // inspect the table afterwards.
-int runTarnel(Console& console, wiktor& table, TimeSource now = calendarTime);
+int runTarnel(Console& console, wiktor& table, TimeSource now = calendarTime,
+              MemoryCeiling memory = platformMemoryCeiling);

@@ -1,8 +1,13 @@
 #include "query_dialogs.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialog_frame.h"
 
@@ -14,12 +19,70 @@ constexpr std::string_view kAddend =
     "sk\xB3"
     "adnik";
 
-long long elementCount(const wiktor& table) {
-  long long elements = 0;
-  for (int k = 1; k <= table.vectorCount; ++k) {
-    elements += table.sizes[k];
+constexpr std::uint64_t kUnbounded = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
+  return b > kUnbounded - a ? kUnbounded : a + b;
+}
+
+std::uint64_t saturatingMultiply(std::uint64_t a, std::uint64_t b) {
+  return a != 0 && b > kUnbounded / a ? kUnbounded : a * b;
+}
+
+// What one copy of the table costs per element and per vector (slot): the
+// slot pointer, the length, the spare element and the allocator's own
+// bookkeeping of the element array.
+constexpr std::uint64_t kElementBytes = sizeof(int32_t);
+constexpr std::uint64_t kAllocationOverhead = 16;
+constexpr std::uint64_t kSlotBytes =
+    sizeof(std::unique_ptr<int32_t[]>) + sizeof(int32_t) + kElementBytes + kAllocationOverhead;
+// A rebuild holds the live table, the scratch copy and the new table at once.
+constexpr std::uint64_t kRebuildCopies = 3;
+// The listing that follows is formatted for the widest numbers, once by the
+// table and once more in the screen buffer: "[-2147483648] " per element,
+// "wektor 2147483647: " and the line end per vector.
+constexpr std::uint64_t kListedElementBytes = 14;
+constexpr std::uint64_t kListedVectorBytes = 20;
+constexpr std::uint64_t kListingCopies = 2;
+
+struct TableSize {
+  std::uint64_t slots = 0;
+  std::uint64_t elements = 0;
+};
+
+std::uint64_t tableBytes(TableSize size) {
+  return saturatingAdd(saturatingMultiply(size.elements, kElementBytes),
+                       saturatingMultiply(size.slots, kSlotBytes));
+}
+
+std::uint64_t listingBytes(TableSize size) {
+  return saturatingAdd(saturatingMultiply(size.elements, kListedElementBytes),
+                       saturatingMultiply(size.slots, kListedVectorBytes));
+}
+
+// Whether count new vectors of lengths minimum to maximum - 1 (or exactly
+// minimum when the two are equal) can be made and listed at the worst:
+// with the longest lengths, at the peak of the rebuild or of the listing.
+bool fitsInMemory(const wiktor& table, int count, int minimum, int maximum, std::uint64_t ceiling) {
+  if (static_cast<long long>(table.vectorCount) + count > INT32_MAX) {
+    return false;  // beyond what vectorCount can number
   }
-  return elements;
+  TableSize after{.slots = static_cast<std::uint64_t>(table.vectorCount) + 1 +
+                           static_cast<std::uint64_t>(count)};
+  for (int k = 0; k <= table.vectorCount; ++k) {
+    after.elements += static_cast<std::uint64_t>(table.sizes[k]);
+  }
+  const int longest = maximum == minimum ? minimum : maximum - 1;
+  after.elements = saturatingAdd(
+      after.elements,
+      saturatingMultiply(static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(longest)));
+  // The rebuild also holds the drawn lengths.
+  const std::uint64_t rebuildPeak =
+      saturatingAdd(saturatingMultiply(tableBytes(after), kRebuildCopies),
+                    saturatingMultiply(static_cast<std::uint64_t>(count), sizeof(int32_t)));
+  const std::uint64_t listingPeak =
+      saturatingAdd(tableBytes(after), saturatingMultiply(listingBytes(after), kListingCopies));
+  return std::max(rebuildPeak, listingPeak) <= ceiling;
 }
 
 }  // namespace
@@ -149,7 +212,8 @@ void dotProductDialog(Console& console, wiktor& table, char key) {
   console.write("Iloczyn skalarny wynosi : " + decimal(product));
 }
 
-void randomVectorsDialog(Console& console, wiktor& table, char key, TimeSource now) {
+void randomVectorsDialog(Console& console, wiktor& table, char key, TimeSource now,
+                         MemoryCeiling memory) {
   writeHeading(console, key, "] Utwoz losowo wektory");
   int count = 0;
   int minimum = 0;
@@ -170,28 +234,21 @@ void randomVectorsDialog(Console& console, wiktor& table, char key, TimeSource n
     console.write("Blad danych! (ujemny wspolczynnik)");
     return;
   }
-  if (count > kMaxRandomVectors ||
-      (count > 0 && table.vectorCount + count > kMaxRandomTableVectors)) {
-    console.write("Blad danych! (za duzo wektorow)");
-    return;
-  }
-  if (maximum > kMaxRandomLength) {
-    console.write("Blad danych! (za duzy rozmiar)");
-    return;
-  }
-  if (count > 0 &&
-      elementCount(table) + static_cast<long long>(count) * maximum > kMaxRandomTableElements) {
-    console.write("Blad danych! (za duzo elementow)");
+  if (count > 0 && !fitsInMemory(table, count, minimum, maximum, memory())) {
+    console.write("Blad danych! (za malo pamieci)");
     return;
   }
   // The platform's generator, seeded with the second: two uses within the
-  // same second and with the same answers give the same lengths.
+  // same second and with the same answers give the same lengths. They are
+  // drawn in the order in which one add per vector would take them, and the
+  // table then grows by all of them in one rebuild.
   std::srand(static_cast<unsigned>(now()));  // NOLINT(cert-msc32-c,cert-msc51-cpp)
-  int span = maximum - minimum;
-  for (int i = 0; i < count; ++i) {
-    int length =
+  const int span = maximum - minimum;
+  std::vector<int32_t> lengths(static_cast<std::size_t>(std::max(count, 0)));
+  for (int32_t& length : lengths) {
+    length =
         span != 0 ? minimum + std::rand() % span : minimum;  // NOLINT(cert-msc30-c,cert-msc50-cpp)
-    table.add(length);
   }
+  table.addMany(lengths);
   writeListing(console, table);
 }

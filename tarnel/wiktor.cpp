@@ -28,8 +28,10 @@ constexpr std::size_t kMaxElementWidth = 1 + kMaxNumberWidth + kElementEnd.size(
 struct Reshape {
   int32_t droppedSlot = kNoSlot;  // left behind; the slots above it move down by one
   int32_t newCount = 0;           // vectorCount afterwards
-  int32_t changedSlot = kNoSlot;  // gets changedLength; may be a slot the rebuild appends
+  int32_t changedSlot = kNoSlot;  // an existing slot that gets changedLength
   int32_t changedLength = 0;
+  // Lengths of the slots appended after the kept ones, in order.
+  std::span<const int32_t> appendedLengths{};
 };
 
 // One spare element past the length, never written; left uninitialised
@@ -82,8 +84,12 @@ void rebuild(wiktor& table, const Reshape& reshape) {
   auto newSizes = std::make_unique_for_overwrite<int32_t[]>(newSlots);
   auto newData = std::make_unique<std::unique_ptr<int32_t[]>[]>(newSlots);
   for (int32_t slot = 0; slot <= reshape.newCount; ++slot) {
-    const int32_t length =
-        slot == reshape.changedSlot ? reshape.changedLength : table.tmpSizes[slot];
+    int32_t length = 0;
+    if (slot >= scratchCount) {
+      length = reshape.appendedLengths[static_cast<std::size_t>(slot - scratchCount)];
+    } else {
+      length = slot == reshape.changedSlot ? reshape.changedLength : table.tmpSizes[slot];
+    }
     newSizes[slot] = length;
     newData[slot] = newElementArray(length);
     if (slot < scratchCount) {
@@ -96,6 +102,16 @@ void rebuild(wiktor& table, const Reshape& reshape) {
   table.data = std::move(newData);
   table.sizes = std::move(newSizes);
   table.vectorCount = reshape.newCount;
+}
+
+// Gives a vector that add created the contents that follow from its number.
+void fillCreated(wiktor& table, int32_t number, int32_t length) {
+  // Unsigned, so that no number and position can overflow.
+  const uint32_t seed = static_cast<uint32_t>(kSeedStep) * static_cast<uint32_t>(number);
+  int32_t* elements = table.data[number].get();
+  for (int32_t j = 0; j < length; ++j) {
+    elements[j] = static_cast<int32_t>(seed + static_cast<uint32_t>(j));
+  }
 }
 
 char* put(char* at, std::string_view text) {
@@ -150,12 +166,21 @@ int wiktor::add(int length) {
     return 1;  // the random dialog can compute one; it must not reach an allocation
   }
   const int32_t number = vectorCount + 1;
-  rebuild(*this, {.newCount = number, .changedSlot = number, .changedLength = length});
-  // Seeded from the number at creation; unsigned so that no size can overflow.
-  const uint32_t seed = static_cast<uint32_t>(kSeedStep) * static_cast<uint32_t>(number);
-  int32_t* elements = data[number].get();
-  for (int32_t j = 0; j < length; ++j) {
-    elements[j] = static_cast<int32_t>(seed + static_cast<uint32_t>(j));
+  rebuild(*this, {.newCount = number, .appendedLengths = std::span<const int32_t>(&length, 1)});
+  fillCreated(*this, number, length);
+  return 0;
+}
+
+int wiktor::addMany(std::span<const int32_t> lengths) {
+  if (lengths.size() > static_cast<std::size_t>(INT32_MAX - vectorCount) ||
+      std::ranges::any_of(lengths, [](int32_t length) { return length < 0; })) {
+    return 1;
+  }
+  const int32_t first = vectorCount + 1;
+  rebuild(*this, {.newCount = vectorCount + static_cast<int32_t>(lengths.size()),
+                  .appendedLengths = lengths});
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    fillCreated(*this, first + static_cast<int32_t>(i), lengths[i]);
   }
   return 0;
 }

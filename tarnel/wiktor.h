@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 // Largest length resize admits. Every resize rebuilds and copies the whole
@@ -31,6 +32,10 @@ class wiktor {
   // Shape changes: 0 done, 1 refused with the table unchanged. A failed
   // allocation throws std::bad_alloc and also leaves the table unchanged.
   int add(int length);
+  // Appends one vector per entry of lengths, in order, in a single rebuild;
+  // the table ends up exactly as that many adds in a row would leave it.
+  // Refused when a length is negative or the count would pass INT_MAX.
+  int addMany(std::span<const int32_t> lengths);
   int clear(int n);
   int remove(int n);
   int resize(int n, int length);

@@ -1,7 +1,9 @@
-// The random dialog's lengths and its limits, run in-process on a table the
+// The random dialog's lengths, its refusals and its memory check, run in-process on a table the
 // test prepares, with a time source the test sets.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -62,56 +64,87 @@ TEST(RandomDialog, SameSecondGivesSameLengthsAndAnotherSecondOthers) {
   EXPECT_NE(lengthsOf(later), std::vector<int>(all.begin(), all.begin() + 50));
 }
 
-struct LimitCase {
+std::uint64_t oneMebibyte() {
+  return std::uint64_t{1} << 20U;
+}
+std::uint64_t sixtyFourGibibytes() {
+  return std::uint64_t{64} << 30U;
+}
+std::uint64_t unlimitedMemory() {
+  return std::numeric_limits<std::uint64_t>::max();
+}
+
+struct RequestCase {
   const char* name;
   int existingVectors;  // added before the request, each of existingLength
   int existingLength;
   int count;
   int minimum;
   int maximum;
-  const char* refusal;  // "" when the request is accepted
+  MemoryCeiling memory;
+  const char* refusal;  // "" when the request is carried out
 };
 
-class RandomDialogLimits : public testing::TestWithParam<LimitCase> {};
+class RandomDialogRequests : public testing::TestWithParam<RequestCase> {};
 
-TEST_P(RandomDialogLimits, RefuseBeforeCreatingAnything) {
-  const LimitCase& c = GetParam();
+// The dialog's text after its last prompt, up to the next menu, is either
+// its refusal (no line end) or the listing of the table it left.
+TEST_P(RandomDialogRequests, RefuseOrCreateAndList) {
+  const RequestCase& c = GetParam();
   wiktor table;
   for (int k = 0; k < c.existingVectors; ++k) {
     ASSERT_EQ(table.add(c.existingLength), 0);
   }
+  const std::vector<int> lengthsBefore = lengthsOf(table);
   ScriptedConsole console(randomRequest(c.count, c.minimum, c.maximum));
-  runTarnel(console, table, secondA);
+  runTarnel(console, table, secondA, c.memory);
   const std::string& screen = console.output();
   const std::string lastPrompt = "Maksymalny rozmiar : ";
   std::size_t after = screen.find(lastPrompt);
   ASSERT_NE(after, std::string::npos);
   after += lastPrompt.size();
+  const std::string reply = screen.substr(after, screen.find("Orvenda", after) - after);
   if (*c.refusal != '\0') {
-    EXPECT_EQ(screen.substr(after, std::string(c.refusal).size() + 1), std::string(c.refusal) + "O")
-        << "the refusal has no line end; the next menu follows it";
-    EXPECT_EQ(table.vectorCount, c.existingVectors);
+    EXPECT_EQ(reply, c.refusal);
+    EXPECT_EQ(lengthsOf(table), lengthsBefore);
   } else {
+    std::string listing;
+    table.show(listing);
+    EXPECT_EQ(reply, listing);
     EXPECT_EQ(table.vectorCount, c.existingVectors + std::max(c.count, 0));
   }
 }
 
+constexpr char kNegative[] = "Blad danych! (ujemny wspolczynnik)";
+constexpr char kNoMemory[] = "Blad danych! (za malo pamieci)";
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RandomDialogLimits,
-    testing::Values(
-        LimitCase{"HundredOfLengthThousandAccepted", 0, 0, 100, 1000, 1000, ""},
-        LimitCase{"FiveHundredOfLengthThousandAccepted", 0, 0, 500, 0, 1000, ""},
-        LimitCase{"CountAboveFiveHundred", 0, 0, 501, 1, 1, "Blad danych! (za duzo wektorow)"},
-        LimitCase{"MaximumAboveThousand", 0, 0, 1, 1, 1001, "Blad danych! (za duzy rozmiar)"},
-        LimitCase{"NegativeMinimum", 0, 0, 1, -1, 5, "Blad danych! (ujemny wspolczynnik)"},
-        LimitCase{"MinimumAboveMaximum", 0, 0, 1, 6, 5, "Blad danych! (ujemny wspolczynnik)"},
-        LimitCase{"TableWouldPassFiveThousandVectors", 4600, 0, 401, 0, 0,
-                  "Blad danych! (za duzo wektorow)"},
-        LimitCase{"TableReachesFiveThousandVectors", 4600, 0, 400, 0, 0, ""},
-        LimitCase{"TableWouldPassHalfAMillionElements", 100, 1000, 401, 1000, 1000,
-                  "Blad danych! (za duzo elementow)"},
-        LimitCase{"TableReachesHalfAMillionElements", 100, 1000, 400, 1000, 1000, ""},
-        LimitCase{"NoVectorsRequestedOnAFullTable", 5000, 0, 0, 0, 0, ""}),
-    [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+    Cases, RandomDialogRequests,
+    testing::Values(RequestCase{"ZeroCountWithAnyBounds", 0, 0, 0, 1, 2000, oneMebibyte, ""},
+                    RequestCase{"NegativeCountListsTheTable", 3, 2, -5, 1, 1'000'000'000,
+                                oneMebibyte, ""},
+                    RequestCase{"MaximumOfFiveThousand", 0, 0, 3, 4999, 5000, unlimitedMemory, ""},
+                    RequestCase{"HundredThousandVectors", 2, 1, 100'000, 0, 3, unlimitedMemory, ""},
+                    RequestCase{"NegativeMinimumBeforeMemory", 0, 0, 2'000'000'000, -1, 5,
+                                oneMebibyte, kNegative},
+                    RequestCase{"MinimumAboveMaximumEvenForNoVectors", 0, 0, 0, 6, 5,
+                                unlimitedMemory, kNegative},
+                    RequestCase{"TwoBillionEmptyVectors", 0, 0, 2'000'000'000, 0, 0,
+                                sixtyFourGibibytes, kNoMemory},
+                    RequestCase{"CountPastTheLargestVectorNumber", 1, 0, INT32_MAX, 0, 0,
+                                unlimitedMemory, kNoMemory},
+                    RequestCase{"LongVectorsPastTheCeiling", 0, 0, 10, 100'000, 100'000,
+                                oneMebibyte, kNoMemory},
+                    RequestCase{"FitsOnAnEmptyTable", 0, 0, 1, 10'000, 10'000, oneMebibyte, ""},
+                    RequestCase{"SameRequestBesideAPresentTable", 25, 1000, 1, 10'000, 10'000,
+                                oneMebibyte, kNoMemory},
+                    // At the edge of 1 MiB, one vector of 32762 elements fits and one of
+                    // 32763 does not. The worst case is maximum - 1, which the lengths
+                    // never pass, unless the maximum equals the minimum.
+                    RequestCase{"MaximumItselfNeverCounted", 0, 0, 1, 0, 32'763, oneMebibyte, ""},
+                    RequestCase{"MaximumCountedWhenEqualToMinimum", 0, 0, 1, 32'763, 32'763,
+                                oneMebibyte, kNoMemory},
+                    RequestCase{"LongestThatFits", 0, 0, 1, 32'762, 32'762, oneMebibyte, ""}),
+    [](const testing::TestParamInfo<RequestCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -252,8 +252,84 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"Clear", [](wiktor& t) { return t.clear(1); }},
                     FailureCase{"Remove", [](wiktor& t) { return t.remove(2); }},
                     FailureCase{"ResizeLonger", [](wiktor& t) { return t.resize(3, 6); }},
-                    FailureCase{"SumIntoNewVector", [](wiktor& t) { return t.sum(1, 3, true); }}),
+                    FailureCase{"SumIntoNewVector", [](wiktor& t) { return t.sum(1, 3, true); }},
+                    FailureCase{"AddManyOne",
+                                [](wiktor& t) {
+                                  const std::vector<int32_t> lengths{2};
+                                  return t.addMany(lengths);
+                                }},
+                    FailureCase{"AddManySeveral",
+                                [](wiktor& t) {
+                                  const std::vector<int32_t> lengths{0, 3, 1, 0, 2};
+                                  return t.addMany(lengths);
+                                }}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// --- appending several vectors in one rebuild ---------------------------------
+
+struct AddManyCase {
+  std::string name;
+  Contents before;
+  std::vector<int32_t> lengths;
+};
+
+void PrintTo(const AddManyCase& addManyCase, std::ostream* os) {
+  *os << addManyCase.name;
+}
+
+class WiktorAddManyTest : public testing::TestWithParam<AddManyCase> {};
+
+TEST_P(WiktorAddManyTest, GivesTheTableThatOneAddPerLengthGives) {
+  const AddManyCase& c = GetParam();
+  wiktor oneByOne;
+  fill(oneByOne, c.before);
+  for (int32_t length : c.lengths) {
+    ASSERT_EQ(oneByOne.add(length), 0);
+  }
+  wiktor batch;
+  fill(batch, c.before);
+  ASSERT_EQ(batch.addMany(c.lengths), 0);
+
+  EXPECT_EQ(batch.vectorCount, oneByOne.vectorCount);
+  EXPECT_EQ(contentsOf(batch), contentsOf(oneByOne));
+  expectSentinelAndEmptyScratch(batch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, WiktorAddManyTest,
+    testing::Values(AddManyCase{"NothingOnEmptyTable", {}, {}},
+                    AddManyCase{"NothingOnThree", {{1, 2}, {}, {3}}, {}},
+                    AddManyCase{"OneOnEmptyTable", {}, {3}},
+                    AddManyCase{"OneOnThree", {{1, 2}, {}, {3}}, {4}},
+                    AddManyCase{"SeveralWithEmptyOnes", {{7}}, {0, 5, 0, 0, 2}},
+                    // Vector numbers of two and three digits seed 100, 1000, ...
+                    AddManyCase{"PastNumberTwelve",
+                                {{1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}},
+                                std::vector<int32_t>(95, 3)}),
+    [](const testing::TestParamInfo<AddManyCase>& info) { return info.param.name; });
+
+TEST(WiktorAddManyRefusal, NegativeLengthChangesNothing) {
+  wiktor table;
+  fill(table, {{1, 2}, {}});
+  const std::vector<int32_t> lengths{3, -1, 2};
+  EXPECT_EQ(table.addMany(lengths), 1);
+  EXPECT_EQ(contentsOf(table), (Contents{{1, 2}, {}}));
+  expectSentinelAndEmptyScratch(table);
+}
+
+TEST(WiktorAddManyRefusal, CountPastIntMaxChangesNothing) {
+  wiktor table;
+  fill(table, {{1, 2}});
+  // Only the count is looked at: a table claiming the largest count takes
+  // no vector more, and is given back its true count afterwards.
+  table.vectorCount = INT32_MAX;
+  const std::vector<int32_t> lengths{1};
+  EXPECT_EQ(table.addMany(lengths), 1);
+  EXPECT_EQ(table.vectorCount, INT32_MAX);
+  table.vectorCount = 1;
+  EXPECT_EQ(contentsOf(table), (Contents{{1, 2}}));
+  expectSentinelAndEmptyScratch(table);
+}
 
 TEST(WiktorAllocationTest, DestroyingTheTableReleasesEverything) {
 #if !COUNTING_ALLOCATOR_ACTIVE

@@ -34,16 +34,23 @@
 
 namespace {
 
-// Every add rebuilds the whole table, so a session that calls the random
-// dialog (up to 500 vectors of up to 1000 elements per use) again and again
-// costs time growing with the square of the table. Past these limits the
-// session is told that its input has ended, so one input stays within a few
-// seconds under the sanitizers, well inside the fuzzer's timeout.
+// Every shape change rebuilds the whole table, so a session that grows it
+// again and again costs time growing with the square of the table. Past these
+// limits the session is told that its input has ended, and the random dialog
+// sees a small memory ceiling, so that one use cannot grow the table far past
+// them: one input stays within a few seconds under the sanitizers, well inside
+// the fuzzer's timeout.
 constexpr std::int64_t kMaxTableElements = 100'000;
 constexpr std::int32_t kMaxTableVectors = 1'000;
 
 constexpr std::int32_t kSentinelLength = 1;
 constexpr std::int32_t kSentinelValue = 999;
+
+constexpr std::uint64_t kMemoryCeiling = std::uint64_t{16} << 20U;
+
+std::uint64_t smallMemory() {
+  return kMemoryCeiling;
+}
 
 // The random dialog's lengths then follow from the input alone.
 std::time_t fixedTime() {
@@ -163,6 +170,7 @@ class CheckingConsole final : public Console {
 
   void write(std::string_view text) override { session_.write(text); }
   void clearScreen() override { session_.clearScreen(); }
+  [[nodiscard]] bool atLineStart() const override { return session_.atLineStart(); }
   void flush() override { session_.flush(); }
 
   int readKey() override {
@@ -205,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   wiktor table;
   CheckingConsole console(session, table);
-  if (runTarnel(console, table, fixedTime) != 0) {
+  if (runTarnel(console, table, fixedTime, smallMemory) != 0) {
     fail("the run did not end with status 0");
   }
   session.flush();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +23,7 @@ void closeQuietly(int& fd) {
 }  // namespace
 
 ProcessResult runWithInput(const std::string& program, const std::string& input, int timeoutMillis,
-                           const std::vector<std::string>& extraEnv) {
+                           const std::vector<std::string>& extraEnv, long long addressSpaceBytes) {
   ProcessResult result;
   int toChild[2];
   int fromChild[2];
@@ -43,6 +44,14 @@ ProcessResult runWithInput(const std::string& program, const std::string& input,
       ::putenv(const_cast<char*>(entry.c_str()));
     }
     ::signal(SIGPIPE, SIG_DFL);
+    if (addressSpaceBytes > 0) {
+      rlimit limit{};
+      ::getrlimit(RLIMIT_AS, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(addressSpaceBytes);
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+        ::_exit(126);
+      }
+    }
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

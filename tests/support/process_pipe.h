@@ -15,7 +15,8 @@ struct ProcessResult {
 
 // Runs program with no arguments (plus extraEnv entries such as "TERM=dumb")
 // and input as its whole standard input, which is then closed. The program
-// is killed after timeoutMillis.
+// is killed after timeoutMillis. A positive addressSpaceBytes limits the
+// program's address space (RLIMIT_AS), as `ulimit -v` does.
 ProcessResult runWithInput(const std::string& program, const std::string& input,
-                           int timeoutMillis = 20000,
-                           const std::vector<std::string>& extraEnv = {});
+                           int timeoutMillis = 20000, const std::vector<std::string>& extraEnv = {},
+                           long long addressSpaceBytes = 0);

@@ -1,0 +1,67 @@
+// tarnel under a small address-space limit, as `ulimit -v` sets one: a
+// request that memory cannot hold fails with its error line, the table stays
+// whole, and the session goes on to its normal end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/counting_allocator.h"
+#include "support/process_pipe.h"
+
+namespace {
+
+constexpr long long kAddressSpace = 48LL << 20;
+constexpr int kEmptyVectors = 400'000;
+
+// The text a command writes between its last input and the pause: what
+// follows `from` up to the next menu.
+std::string replyAfter(const std::string& screen, const std::string& from, std::size_t start = 0) {
+  std::size_t at = screen.find(from, start);
+  if (at == std::string::npos) {
+    return "<" + from + " not found>";
+  }
+  at += from.size();
+  return screen.substr(at, screen.find("Orvenda", at) - at);
+}
+
+std::string tableListing() {
+  std::string listing = "wektor 1: [10] [11] [12] \n";
+  for (int k = 2; k <= kEmptyVectors + 1; ++k) {
+    listing += "wektor " + std::to_string(k) + ": \n";
+  }
+  return listing;
+}
+
+TEST(MemoryLimit, FailedCommandsLeaveTheTableAndTheSessionGoesOn) {
+#if !COUNTING_ALLOCATOR_ACTIVE
+  GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
+#endif
+  // A vector of three, then many empty ones: their listing is short, but a
+  // rebuild holds three copies of every slot. The request too large for any
+  // machine is refused before anything is allocated; the sum into a new
+  // vector runs out of memory in its rebuild.
+  const std::string keys =
+      "13\nx"
+      "l" +
+      std::to_string(kEmptyVectors) +
+      "\n0\n0\nx"
+      "l100000000\n5\n5\nx"
+      "a1\n1\nTx"
+      "wxq";
+  const ProcessResult result = runWithInput(TARNEL_BINARY, keys, 60000, {}, kAddressSpace);
+
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.errorOutput, "");
+  const std::string& screen = result.output;
+  const std::string randomHeading = "[l] Utwoz losowo wektory";
+  const std::size_t secondUse = screen.find(randomHeading, screen.find(randomHeading) + 1);
+  ASSERT_NE(secondUse, std::string::npos);
+  EXPECT_EQ(replyAfter(screen, "Maksymalny rozmiar : ", secondUse),
+            "Blad danych! (za malo pamieci)");
+  EXPECT_EQ(replyAfter(screen, "utworzyc nowy wektor? [T/N]: "),
+            "\nBlad danych! (za malo pamieci)\n");
+  EXPECT_EQ(replyAfter(screen, "[w] Wyswietl biezace wektory\n\n"), tableListing());
+}
+
+}  // namespace

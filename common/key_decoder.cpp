@@ -19,10 +19,24 @@ bool takeIf(ByteSource& input, Accept accept) {
   return true;
 }
 
-int readEscapeSequence(ByteSource& input) {
+int decodeAfterLeadByte(ByteSource& input, int byte);
+
+// After an Esc. metaAllowed is false for the second Esc of Alt+Esc, so a run
+// of Esc bytes is taken two at a time.
+int readEscapeSequence(ByteSource& input, bool metaAllowed) {
   int introducer = input.peek(kEscapeWaitMillis);
+  if (introducer < 0) {
+    return kEscape;  // a lone Esc: nothing followed within the wait
+  }
   if (introducer != '[' && introducer != 'O') {
-    return kEscape;  // a lone Esc; a following key stays for the next read
+    if (!metaAllowed) {
+      return kEscape;
+    }
+    // Esc sent together with a key is that key with Meta (Alt), as
+    // terminals encode it: one key above 127, never the exit key.
+    int byte = input.next();
+    return 0x80 |
+           (byte == kEscape ? readEscapeSequence(input, false) : decodeAfterLeadByte(input, byte));
   }
   input.next();
   if (introducer == 'O') {
@@ -49,15 +63,9 @@ int readEscapeSequence(ByteSource& input) {
   return 0x80 | '[';
 }
 
-}  // namespace
-
-int decodeKey(ByteSource& input) {
-  int byte = input.next();
-  if (byte == ByteSource::kEnd) {
-    return ByteSource::kEnd;
-  }
+int decodeAfterLeadByte(ByteSource& input, int byte) {
   if (byte == kEscape) {
-    return readEscapeSequence(input);
+    return readEscapeSequence(input, true);
   }
   if (byte >= 0xc0 && byte <= 0xf7) {
     int continuations = byte >= 0xf0 ? 3 : byte >= 0xe0 ? 2 : 1;
@@ -65,4 +73,14 @@ int decodeKey(ByteSource& input) {
     }
   }
   return byte;
+}
+
+}  // namespace
+
+int decodeKey(ByteSource& input) {
+  int byte = input.next();
+  if (byte == ByteSource::kEnd) {
+    return ByteSource::kEnd;
+  }
+  return decodeAfterLeadByte(input, byte);
 }

@@ -61,6 +61,10 @@ struct Program {
   const char* key;             // a key whose screen follows at once
 };
 
+void PrintTo(const Program& program, std::ostream* os) {
+  *os << program.name;
+}
+
 const Program kTarnel{"Tarnel", TARNEL_BINARY, kMenuEnd, "w"};
 const Program kLirrow{"Lirrow", LIRROW_BINARY, kLirrowFirstScreen, "a"};
 

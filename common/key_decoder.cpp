@@ -3,9 +3,14 @@
 namespace {
 
 constexpr int kEscape = 0x1b;
+constexpr int kMeta = 0x80;
 
 bool isContinuationByte(int byte) {
   return byte >= 0x80 && byte <= 0xbf;
+}
+
+bool isIntroducer(int byte) {
+  return byte == '[' || byte == 'O';
 }
 
 // Consumes the next byte when it arrives in time and is accepted.
@@ -19,33 +24,26 @@ bool takeIf(ByteSource& input, Accept accept) {
   return true;
 }
 
-int decodeAfterLeadByte(ByteSource& input, int byte);
-
-// After an Esc. metaAllowed is false for the second Esc of Alt+Esc, so a run
-// of Esc bytes is taken two at a time.
-int readEscapeSequence(ByteSource& input, bool metaAllowed) {
-  int introducer = input.peek(kEscapeWaitMillis);
-  if (introducer < 0) {
-    return kEscape;  // a lone Esc: nothing followed within the wait
-  }
-  if (introducer != '[' && introducer != 'O') {
-    if (!metaAllowed) {
-      return kEscape;
+// The rest of a UTF-8 character after its lead byte; returns the lead byte.
+int readCharacter(ByteSource& input, int lead) {
+  if (lead >= 0xc0 && lead <= 0xf7) {
+    int continuations = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
+    for (int i = 0; i < continuations && takeIf(input, isContinuationByte); ++i) {
     }
-    // Esc sent together with a key is that key with Meta (Alt), as
-    // terminals encode it: one key above 127, never the exit key.
-    int byte = input.next();
-    return 0x80 |
-           (byte == kEscape ? readEscapeSequence(input, false) : decodeAfterLeadByte(input, byte));
   }
-  input.next();
+  return lead;
+}
+
+// An arrow or function key after its Esc; the next byte is '[' or 'O'.
+int readEscapeSequence(ByteSource& input) {
+  int introducer = input.next();
   if (introducer == 'O') {
     int final = input.peek(kEscapeWaitMillis);
     if (final >= 0x40 && final <= 0x7e) {
       input.next();
-      return 0x80 | final;
+      return kMeta | final;
     }
-    return 0x80 | 'O';
+    return kMeta | 'O';
   }
   // CSI: parameter bytes 0x30-0x3f, intermediate bytes 0x20-0x2f, one final
   // byte 0x40-0x7e. The bound keeps a garbled sequence from eating input.
@@ -53,26 +51,37 @@ int readEscapeSequence(ByteSource& input, bool metaAllowed) {
     int byte = input.peek(kEscapeWaitMillis);
     if (byte >= 0x40 && byte <= 0x7e) {
       input.next();
-      return 0x80 | byte;
+      return kMeta | byte;
     }
     if (byte < 0x20 || byte > 0x3f) {
       break;
     }
     input.next();
   }
-  return 0x80 | '[';
+  return kMeta | '[';
 }
 
-int decodeAfterLeadByte(ByteSource& input, int byte) {
-  if (byte == kEscape) {
-    return readEscapeSequence(input, true);
+// What follows an Esc: an escape sequence, a key sent with Meta (Alt), or
+// nothing within the wait (a lone Esc).
+int readAfterEscape(ByteSource& input) {
+  int next = input.peek(kEscapeWaitMillis);
+  if (next < 0) {
+    return kEscape;
   }
-  if (byte >= 0xc0 && byte <= 0xf7) {
-    int continuations = byte >= 0xf0 ? 3 : byte >= 0xe0 ? 2 : 1;
-    for (int i = 0; i < continuations && takeIf(input, isContinuationByte); ++i) {
-    }
+  if (isIntroducer(next)) {
+    return readEscapeSequence(input);
   }
-  return byte;
+  // Esc sent together with a key is that key with Meta, as terminals encode
+  // Alt: one key above 127, never the exit key.
+  input.next();
+  if (next != kEscape) {
+    return kMeta | readCharacter(input, next);
+  }
+  // Alt+Esc, or Alt with an arrow key. A third Esc is a key of its own.
+  if (isIntroducer(input.peek(kEscapeWaitMillis))) {
+    return kMeta | readEscapeSequence(input);
+  }
+  return kMeta | kEscape;
 }
 
 }  // namespace
@@ -82,5 +91,8 @@ int decodeKey(ByteSource& input) {
   if (byte == ByteSource::kEnd) {
     return ByteSource::kEnd;
   }
-  return decodeAfterLeadByte(input, byte);
+  if (byte == kEscape) {
+    return readAfterEscape(input);
+  }
+  return readCharacter(input, byte);
 }

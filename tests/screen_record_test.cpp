@@ -51,7 +51,8 @@ class RedrawFile {
 
 // Text made of one letter per write, so a wrong cut shows.
 std::string piece(char letter, std::size_t size) {
-  return std::string(size, letter);
+  std::string text(size, letter);
+  return text;
 }
 
 struct RecordCase {

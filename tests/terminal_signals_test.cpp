@@ -232,7 +232,7 @@ class TarnelJob : public testing::Test {
 
   // Everything tarnel has written since it last cleared the screen, with
   // that clear.
-  std::string currentScreen() const { return screen_.substr(screen_.rfind(kClear)); }
+  [[nodiscard]] std::string currentScreen() const { return screen_.substr(screen_.rfind(kClear)); }
 
   void suspend() {
     shell_.send("\x1a");

@@ -3,9 +3,14 @@
 namespace {
 
 constexpr int kEscape = 0x1b;
+constexpr int kMeta = 0x80;
 
 bool isContinuationByte(int byte) {
   return byte >= 0x80 && byte <= 0xbf;
+}
+
+bool isIntroducer(int byte) {
+  return byte == '[' || byte == 'O';
 }
 
 // Consumes the next byte when it arrives in time and is accepted.
@@ -19,19 +24,26 @@ bool takeIf(ByteSource& input, Accept accept) {
   return true;
 }
 
-int readEscapeSequence(ByteSource& input) {
-  int introducer = input.peek(kEscapeWaitMillis);
-  if (introducer != '[' && introducer != 'O') {
-    return kEscape;  // a lone Esc; a following key stays for the next read
+// The rest of a UTF-8 character after its lead byte; returns the lead byte.
+int readCharacter(ByteSource& input, int lead) {
+  if (lead >= 0xc0 && lead <= 0xf7) {
+    int continuations = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
+    for (int i = 0; i < continuations && takeIf(input, isContinuationByte); ++i) {
+    }
   }
-  input.next();
+  return lead;
+}
+
+// An arrow or function key after its Esc; the next byte is '[' or 'O'.
+int readEscapeSequence(ByteSource& input) {
+  int introducer = input.next();
   if (introducer == 'O') {
     int final = input.peek(kEscapeWaitMillis);
     if (final >= 0x40 && final <= 0x7e) {
       input.next();
-      return 0x80 | final;
+      return kMeta | final;
     }
-    return 0x80 | 'O';
+    return kMeta | 'O';
   }
   // CSI: parameter bytes 0x30-0x3f, intermediate bytes 0x20-0x2f, one final
   // byte 0x40-0x7e. The bound keeps a garbled sequence from eating input.
@@ -39,14 +51,37 @@ int readEscapeSequence(ByteSource& input) {
     int byte = input.peek(kEscapeWaitMillis);
     if (byte >= 0x40 && byte <= 0x7e) {
       input.next();
-      return 0x80 | byte;
+      return kMeta | byte;
     }
     if (byte < 0x20 || byte > 0x3f) {
       break;
     }
     input.next();
   }
-  return 0x80 | '[';
+  return kMeta | '[';
+}
+
+// What follows an Esc: an escape sequence, a key sent with Meta (Alt), or
+// nothing within the wait (a lone Esc).
+int readAfterEscape(ByteSource& input) {
+  int next = input.peek(kEscapeWaitMillis);
+  if (next < 0) {
+    return kEscape;
+  }
+  if (isIntroducer(next)) {
+    return readEscapeSequence(input);
+  }
+  // Esc sent together with a key is that key with Meta, as terminals encode
+  // Alt: one key above 127, never the exit key.
+  input.next();
+  if (next != kEscape) {
+    return kMeta | readCharacter(input, next);
+  }
+  // Alt+Esc, or Alt with an arrow key. A third Esc is a key of its own.
+  if (isIntroducer(input.peek(kEscapeWaitMillis))) {
+    return kMeta | readEscapeSequence(input);
+  }
+  return kMeta | kEscape;
 }
 
 }  // namespace
@@ -57,12 +92,7 @@ int decodeKey(ByteSource& input) {
     return ByteSource::kEnd;
   }
   if (byte == kEscape) {
-    return readEscapeSequence(input);
+    return readAfterEscape(input);
   }
-  if (byte >= 0xc0 && byte <= 0xf7) {
-    int continuations = byte >= 0xf0 ? 3 : byte >= 0xe0 ? 2 : 1;
-    for (int i = 0; i < continuations && takeIf(input, isContinuationByte); ++i) {
-    }
-  }
-  return byte;
+  return readCharacter(input, byte);
 }

@@ -8,7 +8,9 @@ inline constexpr int kEscapeWaitMillis = 50;
 
 // Reads one key press from a terminal. Plain bytes come back as they are. An
 // arrow or function key (ESC [ ... or ESC O x) comes back as one code of
-// 0x80 | its final byte, and a UTF-8 character as its lead byte: both are
-// above 127 in their low 8 bits too, so no such key ever matches a command
-// letter. A lone Esc is 27. Returns ByteSource::kEnd when input has ended.
+// 0x80 | its final byte, a key with Alt (Esc and the key's bytes arriving
+// together) as 0x80 | the key's code, and a UTF-8 character as its lead byte:
+// all are above 127 in their low 8 bits too, so no such key ever matches a
+// command letter. Only a lone Esc, with nothing after it within the escape
+// wait, is 27. Returns ByteSource::kEnd when input has ended.
 int decodeKey(ByteSource& input);

@@ -7,10 +7,13 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "fd_byte_source.h"
 #include "fd_output_sink.h"
+#include "screen_record.h"
 #include "stream_console.h"
+#include "terminal_codes.h"
 #include "terminal_mode.h"
 
 namespace {
@@ -42,7 +45,13 @@ int runOnStandardConsole(const char* programName, const std::function<int(Consol
     mode.terminalInput = keyMode.active();
     mode.clearCodes = outputIsTerminal && terminalUnderstandsEscapes();
     mode.echo = (keyMode.active() && !outputIsTerminal) ? &terminalEcho : nullptr;
-    StreamConsole console(input, output, mode);
+    // At a full-screen terminal the screen is kept, to draw it again after fg.
+    std::optional<ScreenRecordingSink> screen;
+    if (mode.clearCodes && keyMode.active()) {
+      screen.emplace(output, STDOUT_FILENO, kClearScreenCodes);
+      keyMode.onResume(&ScreenRecordingSink::redrawCurrent);
+    }
+    StreamConsole console(input, screen ? static_cast<OutputSink&>(*screen) : output, mode);
 
     int status = program(console);
     console.flush();

@@ -3,10 +3,10 @@
 #include "int_parser.h"
 #include "key_decoder.h"
 #include "line_editor.h"
+#include "terminal_codes.h"
 
 namespace {
-// Cursor home, then erase the whole screen.
-constexpr std::string_view kClearSequence = "\x1b[H\x1b[2J";
+constexpr std::string_view kClearSequence = kClearScreenCodes;
 // Screen text held back while input is already waiting is written once it
 // reaches this size, so a long piped session does not pile up in memory.
 constexpr std::size_t kMaxHeldBack = std::size_t{64} * 1024;

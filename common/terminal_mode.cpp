@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
-#include <iterator>
 
 namespace {
 
@@ -16,20 +16,48 @@ int terminalFd = -1;
 termios originalMode{};
 termios keyMode{};
 volatile std::sig_atomic_t keyModeWanted = 0;
+std::atomic<RawTerminalMode::ResumeAction> resumeAction{nullptr};
+static_assert(std::atomic<RawTerminalMode::ResumeAction>::is_always_lock_free,
+              "read from signal handlers");
 
-// Signals whose default action ends the process; a crash (abort, bad memory
-// access) must not leave the terminal without echo either.
-constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
-                                  SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
+// Signals whose default action ends the process, apart from the real-time
+// ones (added at run time: their numbers are only known then), SIGKILL
+// (cannot be caught) and SIGXFSZ (ignored elsewhere, so that a write past the
+// file-size limit fails and is reported). A crash (abort, bad memory access)
+// must not leave the terminal without echo either.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 
-// The dispositions found at start, put back when key mode ends.
+// The dispositions found at start, put back when key mode ends. Every signal
+// number is below NSIG, so NSIG entries hold any set of them.
 struct SavedHandler {
   int signal;
   struct sigaction action;
 };
-constexpr std::size_t kHandledSignals = std::size(kEndingSignals) + 2;
-std::array<SavedHandler, kHandledSignals> savedHandlers{};
+std::array<SavedHandler, NSIG> savedHandlers{};
 std::size_t savedCount = 0;
+
+// True when the terminal may be touched: this process group is the
+// terminal's foreground, or the terminal is not this process's controlling
+// terminal at all (no job control applies then).
+bool mayTouchTerminal() {
+  pid_t foreground = ::tcgetpgrp(terminalFd);
+  return foreground < 0 || foreground == ::getpgrp();
+}
 
 void restoreOriginal() {
   ::tcsetattr(terminalFd, TCSANOW, &originalMode);
@@ -38,36 +66,62 @@ void applyKeyMode() {
   ::tcsetattr(terminalFd, TCSANOW, &keyMode);
 }
 
-void setHandler(int signal, void (*handler)(int)) {
+// Key mode again, and the resume action, when the program is back in the
+// foreground; in the background the next read stops it (SIGTTIN) and the
+// fg that follows comes here once more.
+void resumeInForeground() {
+  if (keyModeWanted == 0 || !mayTouchTerminal()) {
+    return;
+  }
+  applyKeyMode();
+  if (RawTerminalMode::ResumeAction action = resumeAction.load()) {
+    action();
+  }
+}
+
+// blockTerminalStop: while the handler runs, SIGTTOU is held back, so a
+// change of the foreground between the test and the mode change cannot stop
+// a program that is on its way out.
+void setHandler(int signal, void (*handler)(int), bool blockTerminalStop = false) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
+  if (blockTerminalStop) {
+    sigaddset(&action.sa_mask, SIGTTOU);
+  }
   action.sa_flags = SA_RESTART;
   ::sigaction(signal, &action, nullptr);
+}
+
+void onEndingSignal(int signal) {
+  if (mayTouchTerminal()) {
+    restoreOriginal();
+  }
+  setHandler(signal, SIG_DFL);
+  static_cast<void>(::raise(signal));  // delivered when this handler returns: ends the process
 }
 
 // Installs handler for signal, remembering what was there. A signal that was
 // ignored at start (nohup, a shell running us in the background) stays
 // ignored: the user asked for that.
 void takeOver(int signal, void (*handler)(int)) {
+  if (savedCount >= savedHandlers.size()) {
+    return;
+  }
   SavedHandler& saved = savedHandlers[savedCount];
   if (::sigaction(signal, nullptr, &saved.action) != 0 || saved.action.sa_handler == SIG_IGN) {
     return;
   }
   saved.signal = signal;
   ++savedCount;
-  setHandler(signal, handler);
-}
-
-void onEndingSignal(int signal) {
-  restoreOriginal();
-  setHandler(signal, SIG_DFL);
-  static_cast<void>(::raise(signal));  // delivered when this handler returns: ends the process
+  setHandler(signal, handler, handler == onEndingSignal);
 }
 
 void onStop(int /*signal*/) {
   int savedErrno = errno;
-  restoreOriginal();
+  if (mayTouchTerminal()) {
+    restoreOriginal();
+  }
   setHandler(SIGTSTP, SIG_DFL);
   sigset_t stopOnly;
   sigemptyset(&stopOnly);
@@ -75,7 +129,9 @@ void onStop(int /*signal*/) {
   ::sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
   static_cast<void>(::raise(SIGTSTP));  // stops here until the shell continues the process
   setHandler(SIGTSTP, onStop);
-  if (keyModeWanted != 0) {
+  // The SIGCONT handler has already run; key mode is set again only in case
+  // SIGCONT was not ours to handle.
+  if (keyModeWanted != 0 && mayTouchTerminal()) {
     applyKeyMode();
   }
   errno = savedErrno;
@@ -83,9 +139,7 @@ void onStop(int /*signal*/) {
 
 void onContinue(int /*signal*/) {
   int savedErrno = errno;
-  if (keyModeWanted != 0) {
-    applyKeyMode();
-  }
+  resumeInForeground();
   errno = savedErrno;
 }
 
@@ -106,6 +160,9 @@ RawTerminalMode::RawTerminalMode(int fd) {
   for (int signal : kEndingSignals) {
     takeOver(signal, onEndingSignal);
   }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    takeOver(signal, onEndingSignal);
+  }
   takeOver(SIGTSTP, onStop);
   takeOver(SIGCONT, onContinue);
   keyModeWanted = 1;
@@ -118,9 +175,18 @@ RawTerminalMode::~RawTerminalMode() {
     return;
   }
   keyModeWanted = 0;
-  restoreOriginal();
+  resumeAction.store(nullptr);
+  if (mayTouchTerminal()) {
+    restoreOriginal();
+  }
   for (std::size_t i = 0; i < savedCount; ++i) {
     ::sigaction(savedHandlers[i].signal, &savedHandlers[i].action, nullptr);
   }
   savedCount = 0;
+}
+
+void RawTerminalMode::onResume(ResumeAction action) {
+  if (active_) {
+    resumeAction.store(action);
+  }
 }

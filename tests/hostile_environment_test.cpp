@@ -221,10 +221,15 @@ TEST(TarnelJobControl, KeyReadWorksWithoutEchoAfterCtrlZAndFg) {
   ASSERT_NE(screen.find("Stopped"), std::string::npos) << "got: " << screen;
 
   shell.send("fg\r");
-  // The shell names the job once it has let it continue.
+  // The shell names the job, then lets it continue, and tarnel draws its
+  // menu again.
   const std::string jobName = std::string(TARNEL_BINARY) + "\r\n";
   screen = shell.readUntil(jobName, kScreenWait);
   ASSERT_NE(screen.find(jobName), std::string::npos) << "got: " << screen;
+  if (!screen.ends_with(kMenuEnd)) {
+    screen += shell.readUntil(kMenuEnd, kScreenWait);
+  }
+  ASSERT_TRUE(screen.ends_with(kMenuEnd)) << "got: " << screen;
   // The shell runs its jobs with echo and line mode on; tarnel must switch
   // them off again before a key typed now could be echoed.
   const auto deadline = Clock::now() + kScreenWait;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,14 +67,22 @@ Milliseconds remainingUntil(Clock::time_point deadline) {
 }
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void becomeProgram(int gateFd, const char* path, char* const* argv,
-                                char* const* envp) {
+// outputFd: where standard output goes, or -1 to leave it on the terminal.
+[[noreturn]] void becomeProgram(int gateFd, int outputFd, bool coreDumps, const char* path,
+                                char* const* argv, char* const* envp) {
   // Hold until the parent has recorded the terminal's initial modes; the
   // parent closing its end of the pipe makes this read return.
   char ignored = 0;
   while (read(gateFd, &ignored, 1) < 0 && errno == EINTR) {
   }
   close(gateFd);
+  if (outputFd >= 0) {
+    dup2(outputFd, STDOUT_FILENO);  // the copy is kept across exec
+  }
+  if (!coreDumps) {
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+  }
 
   // Dispositions and the mask survive exec; give the program the defaults a
   // shell would, whatever the test runner has set up.
@@ -108,6 +117,14 @@ PtySession::PtySession(const std::string& program, PtySessionOptions options) {
   if (pipe2(gate, O_CLOEXEC) != 0) {
     throwSystemError("pipe2");
   }
+  int output[2] = {-1, -1};
+  if (options.outputToPipe && pipe2(output, O_CLOEXEC) != 0) {
+    int savedErrno = errno;
+    close(gate[0]);
+    close(gate[1]);
+    errno = savedErrno;
+    throwSystemError("pipe2");
+  }
   winsize size{};
   size.ws_row = options.rows;
   size.ws_col = options.columns;
@@ -115,17 +132,24 @@ PtySession::PtySession(const std::string& program, PtySessionOptions options) {
   pid_ = forkpty(&masterFd_, nullptr, nullptr, &size);
   if (pid_ < 0) {
     int savedErrno = errno;
-    close(gate[0]);
-    close(gate[1]);
+    for (int fd : {gate[0], gate[1], output[0], output[1]}) {
+      if (fd >= 0) {
+        close(fd);
+      }
+    }
     errno = savedErrno;
     throwSystemError("forkpty");
   }
   if (pid_ == 0) {
     close(gate[1]);
-    becomeProgram(gate[0], argv[0], argv.data(), envp.data());
+    becomeProgram(gate[0], output[1], options.coreDumps, argv[0], argv.data(), envp.data());
   }
 
   close(gate[0]);
+  if (output[1] >= 0) {
+    close(output[1]);
+  }
+  outputPipeFd_ = output[0];
   // Later sessions' children must not inherit this terminal's master side.
   fcntl(masterFd_, F_SETFD, FD_CLOEXEC);
   modesAtStart_ = currentModes();
@@ -141,6 +165,40 @@ PtySession::~PtySession() {
   }
   if (masterFd_ >= 0) {
     close(masterFd_);
+  }
+  closeOutputPipe();
+}
+
+std::string PtySession::readOutputPipe(std::size_t count, Milliseconds timeout) {
+  if (outputPipeFd_ < 0) {
+    throw std::logic_error("no output pipe");
+  }
+  const auto deadline = Clock::now() + timeout;
+  std::string text;
+  while (text.size() < count) {
+    Milliseconds left = remainingUntil(deadline);
+    pollfd watched{outputPipeFd_, POLLIN, 0};
+    int ready = poll(&watched, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    if (ready <= 0) {
+      break;
+    }
+    char buffer[4096];
+    ssize_t got = read(outputPipeFd_, buffer, std::min(sizeof buffer, count - text.size()));
+    if (got <= 0) {
+      break;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+void PtySession::closeOutputPipe() {
+  if (outputPipeFd_ >= 0) {
+    close(outputPipeFd_);
+    outputPipeFd_ = -1;
   }
 }
 

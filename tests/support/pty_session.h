@@ -11,6 +11,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ struct PtySessionOptions {
   std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm"}};
   unsigned short rows = 24;
   unsigned short columns = 80;
+  // Standard output goes to a pipe instead of the terminal (standard input
+  // and error stay on it), as in `program | head -c 10`; see readOutputPipe.
+  bool outputToPipe = false;
+  // False: a signal that ends the program leaves no core file behind.
+  bool coreDumps = true;
 };
 
 class PtySession {
@@ -80,6 +86,14 @@ class PtySession {
   // waitForExit still works. Use this instead of closing masterFd() directly.
   void hangUp();
 
+  // With PtySessionOptions::outputToPipe: reads from the pipe until at least
+  // `count` bytes came in this call, the writer closed it, or `timeout`
+  // passes, and returns what was read.
+  std::string readOutputPipe(std::size_t count, Milliseconds timeout);
+  // Closes the reading end, as `head -c 10` does when it has its bytes: the
+  // program's next write to the pipe fails (SIGPIPE or EPIPE).
+  void closeOutputPipe();
+
   pid_t pid() const { return pid_; }
   // The master side, for what the methods above do not cover; -1 after hangUp.
   int masterFd() const { return masterFd_; }
@@ -92,6 +106,7 @@ class PtySession {
 
   pid_t pid_ = -1;
   int masterFd_ = -1;
+  int outputPipeFd_ = -1;  // reading end, with outputToPipe
   std::optional<int> exitStatus_;
   bool outputEnded_ = false;
   std::string pending_;  // read from the terminal, not yet returned

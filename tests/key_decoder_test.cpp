@@ -1,0 +1,71 @@
+// Key decoding of terminal bytes that arrive together: which bytes make one
+// key, and the code each key gets.
+#include "key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "string_byte_source.h"
+
+namespace {
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  std::vector<int> keys;  // every key decoded until the end of the bytes
+};
+
+void PrintTo(const DecodeCase& decodeCase, std::ostream* os) {
+  *os << decodeCase.name;
+}
+
+class DecodeKey : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeKey, SplitsTheBytesIntoKeys) {
+  StringByteSource input(GetParam().bytes);
+  std::vector<int> keys;
+  for (int key = decodeKey(input); key != ByteSource::kEnd; key = decodeKey(input)) {
+    keys.push_back(key);
+  }
+  EXPECT_EQ(keys, GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, DecodeKey,
+    testing::Values(DecodeCase{"LoneEsc", "\x1b", {0x1b}},
+                    DecodeCase{"PlainKeys", "wq", {'w', 'q'}},
+                    DecodeCase{"Arrow", "\x1b[A", {0x80 | 'A'}},
+                    DecodeCase{"FunctionKeySs3", "\x1bOP", {0x80 | 'P'}},
+                    DecodeCase{"FunctionKeyWithParameters", "\x1b[15~q", {0x80 | '~', 'q'}},
+                    DecodeCase{"AltLetter", "\x1bwq", {0x80 | 'w', 'q'}},
+                    DecodeCase{
+                        "AltExitLetters", "\x1bq\x1bx\x1bQ", {0x80 | 'q', 0x80 | 'x', 0x80 | 'Q'}},
+                    DecodeCase{"AltDigitAndControl",
+                               "\x1b"
+                               "1\x1b\r",
+                               {0x80 | '1', 0x80 | '\r'}},
+                    DecodeCase{"AltEsc", "\x1b\x1b", {0x80 | 0x1b}},
+                    DecodeCase{"ThreeEscs", "\x1b\x1b\x1b", {0x80 | 0x1b, 0x1b}},
+                    DecodeCase{"AltArrow", "\x1b\x1b[A", {0x80 | 'A'}},
+                    DecodeCase{"AltUtf8Letter", "\x1b\xc3\xb3w", {0xc3, 'w'}},
+                    DecodeCase{"AltCp1250Letter", "\x1b\xb3w", {0xb3, 'w'}},
+                    DecodeCase{"EscAndIntroducerOnly", "\x1b[", {0x80 | '['}}),
+    [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+
+// Every key that is not a plain byte stays above 127 in its low 8 bits, the
+// way the command loop reads it, so none can run a command letter.
+TEST(DecodeKey, NoMultiByteKeyLooksLikeAPlainByte) {
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      std::string bytes{'\x1b', static_cast<char>(first), static_cast<char>(second)};
+      StringByteSource input(bytes);
+      const int key = decodeKey(input);
+      EXPECT_GE(key & 0xff, 0x80) << "Esc " << first << " " << second;
+    }
+  }
+}
+
+}  // namespace

@@ -31,7 +31,7 @@ class StreamConsole : public Console {
   StreamConsole(ByteSource& input, OutputSink& output, StreamConsoleMode mode)
       : input_(input), output_(output), mode_(mode) {}
 
-  void write(std::string_view text) override { pending_.append(text); }
+  void write(std::string_view text) override;
   void clearScreen() override;
   void flush() override;
   int readKey() override;
@@ -46,7 +46,7 @@ class StreamConsole : public Console {
   ByteSource& input_;
   OutputSink& output_;
   StreamConsoleMode mode_;
-  std::string pending_;  // screen text not yet flushed
+  std::string pending_;  // screen text not yet flushed; keeps its capacity
   std::string line_;     // the input line number reads are working through
   std::size_t linePosition_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "wiktor.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <string_view>
@@ -61,50 +62,88 @@ void rebuild(wiktor& table, const Reshape& reshape) {
   const ScratchRelease scratchRelease(table);
   const int32_t oldCount = table.vectorCount;
   const auto oldSlots = static_cast<std::size_t>(oldCount) + 1;
+  // The lengths go through scratch only when slots come or go; a reshape that
+  // keeps every slot stores its one changed length in place at the commit.
+  const bool slotsChange = reshape.newCount != oldCount || reshape.droppedSlot != kNoSlot;
 
   // Copy every kept slot out, compacting over the dropped one.
   table.tmpData = std::make_unique<std::unique_ptr<int32_t[]>[]>(oldSlots);
-  table.tmpSizes = std::make_unique_for_overwrite<int32_t[]>(oldSlots);
+  if (slotsChange) {
+    table.tmpSizes = std::make_unique_for_overwrite<int32_t[]>(oldSlots);
+  }
   int32_t scratchCount = 0;
   for (int32_t slot = 0; slot <= oldCount; ++slot) {
     if (slot == reshape.droppedSlot) {
       continue;
     }
     const int32_t length = table.sizes[slot];
-    table.tmpSizes[scratchCount] = length;
+    if (slotsChange) {
+      table.tmpSizes[scratchCount] = length;
+    }
     table.tmpData[scratchCount] = newElementArray(length);
     std::copy_n(table.data[slot].get(), length, table.tmpData[scratchCount].get());
     ++scratchCount;
   }
+  const int32_t* keptSizes = slotsChange ? table.tmpSizes.get() : table.sizes.get();
 
   // Build the new shape and copy the kept elements back.
   const auto newSlots = static_cast<std::size_t>(reshape.newCount) + 1;
-  auto newSizes = std::make_unique_for_overwrite<int32_t[]>(newSlots);
+  std::unique_ptr<int32_t[]> newSizes;
+  if (slotsChange) {
+    newSizes = std::make_unique_for_overwrite<int32_t[]>(newSlots);
+  }
   auto newData = std::make_unique<std::unique_ptr<int32_t[]>[]>(newSlots);
   for (int32_t slot = 0; slot <= reshape.newCount; ++slot) {
-    const int32_t length =
-        slot == reshape.changedSlot ? reshape.changedLength : table.tmpSizes[slot];
-    newSizes[slot] = length;
+    const int32_t length = slot == reshape.changedSlot ? reshape.changedLength : keptSizes[slot];
+    if (slotsChange) {
+      newSizes[slot] = length;
+    }
     newData[slot] = newElementArray(length);
     if (slot < scratchCount) {
-      const int32_t kept = std::min(table.tmpSizes[slot], length);
+      const int32_t kept = std::min(keptSizes[slot], length);
       std::copy_n(table.tmpData[slot].get(), kept, newData[slot].get());
     }
   }
 
   // Commit; the old arrays are released by the moves.
   table.data = std::move(newData);
-  table.sizes = std::move(newSizes);
+  if (slotsChange) {
+    table.sizes = std::move(newSizes);
+  } else if (reshape.changedSlot != kNoSlot) {
+    table.sizes[reshape.changedSlot] = reshape.changedLength;
+  }
   table.vectorCount = reshape.newCount;
 }
 
-char* put(char* at, std::string_view text) {
-  return std::copy(text.begin(), text.end(), at);
-}
+// Formats the listing into a fixed buffer and hands it on whenever the next
+// piece might not fit, so the listing never exists in memory as a whole.
+class ListingWriter {
+ public:
+  explicit ListingWriter(const ListingSink& out) : out_(out) {}
+  ListingWriter(const ListingWriter&) = delete;
+  ListingWriter& operator=(const ListingWriter&) = delete;
 
-char* putNumber(char* at, int32_t value) {
-  return std::to_chars(at, at + kMaxNumberWidth, value).ptr;
-}
+  // Makes room for `bytes` more (at most the buffer's size).
+  void reserve(std::size_t bytes) {
+    if (static_cast<std::size_t>(buffer_.data() + buffer_.size() - at_) < bytes) {
+      send();
+    }
+  }
+  void put(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
+  void put(char c) { *at_++ = c; }
+  void putNumber(int32_t value) { at_ = std::to_chars(at_, at_ + kMaxNumberWidth, value).ptr; }
+  void send() {
+    if (at_ != buffer_.data()) {
+      out_(std::string_view(buffer_.data(), static_cast<std::size_t>(at_ - buffer_.data())));
+      at_ = buffer_.data();
+    }
+  }
+
+ private:
+  const ListingSink& out_;
+  std::array<char, kListingPieceBytes> buffer_;
+  char* at_ = buffer_.data();
+};
 
 }  // namespace
 
@@ -116,32 +155,28 @@ wiktor::wiktor()
   data[0][0] = kSentinelValue;
 }
 
-int wiktor::show(std::string& out) const {
+int wiktor::show(const ListingSink& out) const {
   if (vectorCount == 0) {
-    out += kEmptyTableLine;
+    out(kEmptyTableLine);
     return 1;
   }
-  // Size the text once for the widest numbers, format in place, then trim.
-  std::size_t bound = 0;
+  ListingWriter listing(out);
   for (int32_t k = 1; k <= vectorCount; ++k) {
-    bound += kMaxLineFrame + static_cast<std::size_t>(sizes[k]) * kMaxElementWidth;
-  }
-  const std::size_t start = out.size();
-  out.resize(start + bound);
-  char* at = out.data() + start;
-  for (int32_t k = 1; k <= vectorCount; ++k) {
-    at = put(at, kLineStart);
-    at = putNumber(at, k);
-    at = put(at, kNumberEnd);
+    listing.reserve(kMaxLineFrame);
+    listing.put(kLineStart);
+    listing.putNumber(k);
+    listing.put(kNumberEnd);
     const int32_t* elements = data[k].get();
-    for (int32_t i = 0; i < sizes[k]; ++i) {
-      *at++ = '[';
-      at = putNumber(at, elements[i]);
-      at = put(at, kElementEnd);
+    const int32_t length = sizes[k];
+    for (int32_t i = 0; i < length; ++i) {
+      listing.reserve(kMaxElementWidth + 1);  // and the line end after the last
+      listing.put('[');
+      listing.putNumber(elements[i]);
+      listing.put(kElementEnd);
     }
-    *at++ = '\n';
+    listing.put('\n');
   }
-  out.resize(static_cast<std::size_t>(at - out.data()));
+  listing.send();
   return 0;
 }
 

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -115,6 +117,54 @@ void rebuild(wiktor& table, const Reshape& reshape) {
   table.vectorCount = reshape.newCount;
 }
 
+constexpr uint32_t kEightDigitLimit = 100'000'000;
+
+// "00", "01", ... "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+constexpr std::array<uint32_t, 10> kPowersOfTen = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+int decimalDigits(uint32_t value) {
+  // Setting the last bit changes no digit count and gives 0 its one digit.
+  const uint32_t odd = value | 1U;
+  // log10 from log2: 1233 / 4096 is just above log10(2).
+  const auto estimate = static_cast<std::size_t>((std::bit_width(odd) * 1233) >> 12);
+  return static_cast<int>(estimate) + (odd >= kPowersOfTen[estimate] ? 1 : 0);
+}
+
+// Writes value (below 10^8) in decimal at `at` and returns the end. All eight
+// digits are formatted as four independent pairs and stored at once, then
+// the leading zeros shifted out: the listing's inner loop, so no division
+// waits on another. Stores eight bytes, whatever the length.
+char* putUpToEightDigits(char* at, uint32_t value) {
+  const uint32_t high = value / 10000;
+  const uint32_t low = value % 10000;
+  std::array<char, 8> digits{};
+  std::memcpy(&digits[0], &kDigitPairs[2 * (high / 100)], 2);
+  std::memcpy(&digits[2], &kDigitPairs[2 * (high % 100)], 2);
+  std::memcpy(&digits[4], &kDigitPairs[2 * (low / 100)], 2);
+  std::memcpy(&digits[6], &kDigitPairs[2 * (low % 100)], 2);
+  uint64_t word = 0;
+  std::memcpy(&word, digits.data(), sizeof word);
+  const int length = decimalDigits(value);
+  const auto leadingZeroBits = static_cast<unsigned>(8 * (8 - length));
+  if constexpr (std::endian::native == std::endian::little) {
+    word >>= leadingZeroBits;
+  } else {
+    word <<= leadingZeroBits;
+  }
+  std::memcpy(at, &word, sizeof word);
+  return at + length;
+}
+
 // Formats the listing into a fixed buffer and hands it on whenever the next
 // piece might not fit, so the listing never exists in memory as a whole.
 class ListingWriter {
@@ -131,7 +181,19 @@ class ListingWriter {
   }
   void put(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
   void put(char c) { *at_++ = c; }
-  void putNumber(int32_t value) { at_ = std::to_chars(at_, at_ + kMaxNumberWidth, value).ptr; }
+  // Writes value in decimal; needs kMaxNumberWidth bytes of room.
+  void putNumber(int32_t value) {
+    auto magnitude = static_cast<uint32_t>(value);
+    if (value < 0) {
+      *at_++ = '-';
+      magnitude = 0U - magnitude;
+    }
+    if (magnitude >= kEightDigitLimit) {
+      at_ = std::to_chars(at_, at_ + kMaxNumberWidth, magnitude).ptr;
+      return;
+    }
+    at_ = putUpToEightDigits(at_, magnitude);
+  }
   void send() {
     if (at_ != buffer_.data()) {
       out_(std::string_view(buffer_.data(), static_cast<std::size_t>(at_ - buffer_.data())));

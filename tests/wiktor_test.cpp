@@ -45,7 +45,11 @@ TEST(WiktorTest, ShowAppendsEmptyTableLineAndReturnsOne) {
 
 TEST(WiktorTest, ShowAppendsOneLinePerVector) {
   wiktor table;
-  fill(table, {{10, 11, 12}, {}, {-5, INT_MAX, INT_MIN}, {0}});
+  fill(table, {{10, 11, 12},
+               {},
+               {-5, INT_MAX, INT_MIN},
+               {0},
+               {9, 99, 100, 9999999, 10000000, 99999999, 100000000, -99999999, -100000000}});
   std::string out = "before\n";
   EXPECT_EQ(showInto(table, out), 0);
   EXPECT_EQ(out,
@@ -53,7 +57,9 @@ TEST(WiktorTest, ShowAppendsOneLinePerVector) {
             "wektor 1: [10] [11] [12] \n"
             "wektor 2: \n"
             "wektor 3: [-5] [2147483647] [-2147483648] \n"
-            "wektor 4: [0] \n");
+            "wektor 4: [0] \n"
+            "wektor 5: [9] [99] [100] [9999999] [10000000] [99999999] [100000000] [-99999999] "
+            "[-100000000] \n");
 }
 
 TEST(WiktorTest, ShowWritesMultiDigitVectorNumbers) {

@@ -140,11 +140,34 @@ int decimalDigits(uint32_t value) {
   return static_cast<int>(estimate) + (odd >= kPowersOfTen[estimate] ? 1 : 0);
 }
 
-// Writes value (below 10^8) in decimal at `at` and returns the end. All eight
-// digits are formatted as four independent pairs and stored at once, then
-// the leading zeros shifted out: the listing's inner loop, so no division
-// waits on another. Stores eight bytes, whatever the length.
-char* putUpToEightDigits(char* at, uint32_t value) {
+// Shifts the leading zeros out of `word`, the digits of a number in memory
+// order, when the number has `length` of the `size` digits.
+template <typename Word>
+Word dropLeadingZeros(Word word, int length) {
+  const auto bits = static_cast<unsigned>(8 * (static_cast<int>(sizeof(Word)) - length));
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<Word>(word >> bits);
+  } else {
+    return static_cast<Word>(word << bits);
+  }
+}
+
+// Writes value (below 10^8) in decimal at `at` and returns the end. The digits
+// are formatted as independent pairs and stored at once, then the leading
+// zeros shifted out: this is the listing's inner loop, so no division waits
+// on another. Stores eight bytes, whatever the length.
+inline char* putUpToEightDigits(char* at, uint32_t value) {
+  if (value < 10000) {  // most values of a typical table
+    std::array<char, 4> digits{};
+    std::memcpy(&digits[0], &kDigitPairs[2 * (value / 100)], 2);
+    std::memcpy(&digits[2], &kDigitPairs[2 * (value % 100)], 2);
+    uint32_t word = 0;
+    std::memcpy(&word, digits.data(), sizeof word);
+    const int length = value < 100 ? (value < 10 ? 1 : 2) : (value < 1000 ? 3 : 4);
+    word = dropLeadingZeros(word, length);
+    std::memcpy(at, &word, sizeof word);
+    return at + length;
+  }
   const uint32_t high = value / 10000;
   const uint32_t low = value % 10000;
   std::array<char, 8> digits{};
@@ -155,12 +178,7 @@ char* putUpToEightDigits(char* at, uint32_t value) {
   uint64_t word = 0;
   std::memcpy(&word, digits.data(), sizeof word);
   const int length = decimalDigits(value);
-  const auto leadingZeroBits = static_cast<unsigned>(8 * (8 - length));
-  if constexpr (std::endian::native == std::endian::little) {
-    word >>= leadingZeroBits;
-  } else {
-    word <<= leadingZeroBits;
-  }
+  word = dropLeadingZeros(word, length);
   std::memcpy(at, &word, sizeof word);
   return at + length;
 }

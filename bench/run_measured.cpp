@@ -16,7 +16,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: run_measured PROGRAM [ARGUMENT...]\n", stderr);
+    static_cast<void>(std::fputs("usage: run_measured PROGRAM [ARGUMENT...]\n", stderr));
     return 2;
   }
   const pid_t child = fork();
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::fprintf(stderr, "run_measured: cpu_s=%.6f max_rss_kib=%ld exit=%d\n", cpu, usage.ru_maxrss,
-               exitStatus);
+  static_cast<void>(std::fprintf(stderr, "run_measured: cpu_s=%.6f max_rss_kib=%ld exit=%d\n", cpu,
+                                 usage.ru_maxrss, exitStatus));
   return exitStatus;
 }

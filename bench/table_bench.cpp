@@ -238,7 +238,7 @@ void measureBesideFloor(benchmark::State& state, const ShapeChange& change,
   std::vector<double> floorSeconds;
   std::vector<double> ratios;
   bool tableFirst = true;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
     // Each change follows the other one's undo, so neither finds its own
     // arrays fresh in the cache or the allocator's free lists shaped for it;
     // taking turns at going first keeps the order from favouring either.

@@ -17,7 +17,8 @@ void writeHeading(Console& console, char key, std::string_view title) {
 }
 
 void writeListing(Console& console, const wiktor& table) {
-  table.show([&console](std::string_view piece) { console.write(piece); });
+  // The result is not needed: the empty-table line is the whole listing.
+  static_cast<void>(table.show([&console](std::string_view piece) { console.write(piece); }));
 }
 
 bool listFirst(Console& console, const wiktor& table) {

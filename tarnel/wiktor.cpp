@@ -140,6 +140,11 @@ int decimalDigits(uint32_t value) {
   return static_cast<int>(estimate) + (odd >= kPowersOfTen[estimate] ? 1 : 0);
 }
 
+// Where the pair of digits of a number below 100 starts in kDigitPairs.
+constexpr std::size_t pairAt(uint32_t below100) {
+  return 2 * static_cast<std::size_t>(below100);
+}
+
 // Shifts the leading zeros out of `word`, the digits of a number in memory
 // order, when the number has `length` of the `size` digits.
 template <typename Word>
@@ -159,8 +164,8 @@ Word dropLeadingZeros(Word word, int length) {
 inline char* putUpToEightDigits(char* at, uint32_t value) {
   if (value < 10000) {  // most values of a typical table
     std::array<char, 4> digits{};
-    std::memcpy(&digits[0], &kDigitPairs[2 * (value / 100)], 2);
-    std::memcpy(&digits[2], &kDigitPairs[2 * (value % 100)], 2);
+    std::memcpy(digits.data(), &kDigitPairs[pairAt(value / 100)], 2);
+    std::memcpy(digits.data() + 2, &kDigitPairs[pairAt(value % 100)], 2);
     uint32_t word = 0;
     std::memcpy(&word, digits.data(), sizeof word);
     const int length = value < 100 ? (value < 10 ? 1 : 2) : (value < 1000 ? 3 : 4);
@@ -171,10 +176,10 @@ inline char* putUpToEightDigits(char* at, uint32_t value) {
   const uint32_t high = value / 10000;
   const uint32_t low = value % 10000;
   std::array<char, 8> digits{};
-  std::memcpy(&digits[0], &kDigitPairs[2 * (high / 100)], 2);
-  std::memcpy(&digits[2], &kDigitPairs[2 * (high % 100)], 2);
-  std::memcpy(&digits[4], &kDigitPairs[2 * (low / 100)], 2);
-  std::memcpy(&digits[6], &kDigitPairs[2 * (low % 100)], 2);
+  std::memcpy(digits.data(), &kDigitPairs[pairAt(high / 100)], 2);
+  std::memcpy(digits.data() + 2, &kDigitPairs[pairAt(high % 100)], 2);
+  std::memcpy(digits.data() + 4, &kDigitPairs[pairAt(low / 100)], 2);
+  std::memcpy(digits.data() + 6, &kDigitPairs[pairAt(low % 100)], 2);
   uint64_t word = 0;
   std::memcpy(&word, digits.data(), sizeof word);
   const int length = decimalDigits(value);

@@ -33,7 +33,7 @@ class wiktor {
   wiktor& operator=(const wiktor&) = delete;
 
   // Writes the listing (or the empty-table line) to out; 1 for an empty table.
-  int show(const ListingSink& out) const;
+  [[nodiscard]] int show(const ListingSink& out) const;
 
   // Shape changes: 0 done, 1 refused with the table unchanged. A failed
   // allocation throws std::bad_alloc and also leaves the table unchanged.

@@ -188,6 +188,24 @@ inline char* putUpToEightDigits(char* at, uint32_t value) {
   return at + length;
 }
 
+// Writes "[" value "] " for a value below 10^4 with one eight-byte store, on
+// a little-endian machine, and returns the end.
+inline char* putSmallElement(char* at, uint32_t value) {
+  std::array<char, 4> digits{};
+  std::memcpy(digits.data(), &kDigitPairs[pairAt(value / 100)], 2);
+  std::memcpy(digits.data() + 2, &kDigitPairs[pairAt(value % 100)], 2);
+  uint32_t digitWord = 0;
+  std::memcpy(&digitWord, digits.data(), sizeof digitWord);
+  const int length = value < 100 ? (value < 10 ? 1 : 2) : (value < 1000 ? 3 : 4);
+  digitWord = dropLeadingZeros(digitWord, length);
+  constexpr uint64_t kOpen = '[';
+  constexpr uint64_t kClose = static_cast<uint64_t>(']') | static_cast<uint64_t>(' ') << 8;
+  const uint64_t word = kOpen | static_cast<uint64_t>(digitWord) << 8 |
+                        kClose << static_cast<unsigned>(8 * (length + 1));
+  std::memcpy(at, &word, sizeof word);
+  return at + length + 3;
+}
+
 // Formats the listing into a fixed buffer and hands it on whenever the next
 // piece might not fit, so the listing never exists in memory as a whole.
 class ListingWriter {
@@ -204,6 +222,18 @@ class ListingWriter {
   }
   void put(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
   void put(char c) { *at_++ = c; }
+  // Writes "[" value "] "; needs kMaxElementWidth bytes of room.
+  void putElement(int32_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (value >= 0 && value < 10000) {  // most elements: one eight-byte store
+        at_ = putSmallElement(at_, static_cast<uint32_t>(value));
+        return;
+      }
+    }
+    put('[');
+    putNumber(value);
+    put(kElementEnd);
+  }
   // Writes value in decimal; needs kMaxNumberWidth bytes of room.
   void putNumber(int32_t value) {
     auto magnitude = static_cast<uint32_t>(value);
@@ -255,9 +285,7 @@ int wiktor::show(const ListingSink& out) const {
     const int32_t length = sizes[k];
     for (int32_t i = 0; i < length; ++i) {
       listing.reserve(kMaxElementWidth + 1);  // and the line end after the last
-      listing.put('[');
-      listing.putNumber(elements[i]);
-      listing.put(kElementEnd);
+      listing.putElement(elements[i]);
     }
     listing.put('\n');
   }

@@ -49,7 +49,8 @@ TEST(WiktorTest, ShowAppendsOneLinePerVector) {
                {},
                {-5, INT_MAX, INT_MIN},
                {0},
-               {9, 99, 100, 9999999, 10000000, 99999999, 100000000, -99999999, -100000000}});
+               {9, 99, 100, 999, 1000, 9999, 10000, 9999999, 10000000, 99999999, 100000000,
+                -99999999, -100000000}});
   std::string out = "before\n";
   EXPECT_EQ(showInto(table, out), 0);
   EXPECT_EQ(out,
@@ -58,8 +59,8 @@ TEST(WiktorTest, ShowAppendsOneLinePerVector) {
             "wektor 2: \n"
             "wektor 3: [-5] [2147483647] [-2147483648] \n"
             "wektor 4: [0] \n"
-            "wektor 5: [9] [99] [100] [9999999] [10000000] [99999999] [100000000] [-99999999] "
-            "[-100000000] \n");
+            "wektor 5: [9] [99] [100] [999] [1000] [9999] [10000] [9999999] [10000000] [99999999] "
+            "[100000000] [-99999999] [-100000000] \n");
 }
 
 TEST(WiktorTest, ShowWritesMultiDigitVectorNumbers) {

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kFactor = 3;
+// The references some benchmark is compared with.
+constexpr const char* kReferences[] = {"plain", "float_chain"};
 // Batches of at least this many elements keep the clock's own cost small.
 constexpr int64_t kElementsPerBatch = 1 << 16;
 
@@ -151,6 +154,13 @@ void measureBesidePlain(benchmark::State& state, TableOperation onTable,
   state.SetItemsProcessed(state.iterations() * repeats * length);
   const double tableBest = fastest(tableSeconds);
   state.counters["ns_per_element"] = tableBest * 1e9 / batchElements;
+  // Every benchmark reports every reference's counters, NaN where it has no
+  // such reference: the CSV and JSON reporters need the same columns in
+  // every row.
+  for (const char* reference : kReferences) {
+    state.counters[std::string(reference) + "_ns"] = std::numeric_limits<double>::quiet_NaN();
+    state.counters[std::string("x_") + reference] = std::numeric_limits<double>::quiet_NaN();
+  }
   std::size_t index = 0;
   for (const char* name : names) {
     const double plainBest = fastest(plainSeconds[index]);

@@ -9,7 +9,12 @@ number of vectors and their lengths) so that every dialog gets exactly the
 answers it reads; removals keep the table at a few vectors, so that the
 session measures the screens and dialogs rather than the table's rebuilds.
 
-Usage: make_session.py [--commands N] [--seed S] > session.keys
+With --listing, the session first makes 20 random vectors of 20 elements
+(one use of l) and then keeps that shape: nearly every command lists the
+400-element table (listings, queries, element edits, scaling, in-place sums
+and differences, dot products).
+
+Usage: make_session.py [--commands N] [--seed S] [--listing] > session.keys
 The last command is the exit key q; N counts it. The same seed gives the
 same bytes.
 """
@@ -26,20 +31,26 @@ MANY_VECTORS = 10
 
 
 class Session:
-    def __init__(self, seed):
+    def __init__(self, seed, listing=False):
+        self.listing = listing
         self.random = random.Random(seed)
         self.lengths = []  # lengths[k - 1] is the length of vector k
         self.out = bytearray()
+        self.line_keys = 0  # keys typed into number reads: a terminal echoes each
 
     # Pieces of input.
     def key(self, key):
         self.out += key.encode("ascii")
 
     def number(self, value):
-        self.out += b"%d\n" % value
+        self.line(b"%d\n" % value)
 
     def not_a_number(self):
-        self.out += self.random.choice([b"abc\n", b"x1\n", b"?\n"])
+        self.line(self.random.choice([b"abc\n", b"x1\n", b"?\n"]))
+
+    def line(self, text):
+        self.out += text
+        self.line_keys += len(text)
 
     def pause(self):
         self.out += PAUSE
@@ -174,7 +185,7 @@ class Session:
             b = self.vector()
             self.number(a)
             self.number(b)
-            new_vector = self.chance(0.4)
+            new_vector = not self.listing and self.chance(0.4)
             self.key("t" if new_vector else self.random.choice("nN"))
             if new_vector and self.is_vector(a) and self.is_vector(b):
                 self.lengths.append(self.lengths[a - 1])
@@ -216,7 +227,34 @@ class Session:
             self.lengths += [length] * count
         self.pause()
 
+    def fixed_random_vectors(self, count, length):
+        """One use of l that makes count vectors of exactly length elements."""
+        self.key("l")
+        for value in (count, length, length):
+            self.number(value)
+        self.pause()
+        self.lengths += [length] * count
+
+    def next_listing_command(self):
+        commands = [
+            (self.show, 9),
+            (self.help, 1),
+            (self.unassigned, 1),
+            (self.change_element, 12),
+            (self.length_query, 6),
+            (self.element_query, 6),
+            (self.scale, 6),
+            (lambda: self.sum_or_difference("a"), 6),
+            (lambda: self.sum_or_difference("o"), 5),
+            (self.dot, 6),
+        ]
+        actions, weights = zip(*commands)
+        self.random.choices(actions, weights)[0]()
+
     def next_command(self):
+        if self.listing:
+            self.next_listing_command()
+            return
         count = len(self.lengths)
         remove_weight = 0 if count < FEW_VECTORS else (30 if count > MANY_VECTORS else 6)
         add_weight = 20 if count < FEW_VECTORS else 12
@@ -242,16 +280,26 @@ class Session:
         self.random.choices(actions, weights)[0]()
 
 
+def make_session(commands, seed, listing=False):
+    """The Session of `commands` commands, the exit key included."""
+    session = Session(seed, listing)
+    left = commands - 1
+    if listing:
+        session.fixed_random_vectors(20, 20)
+        left -= 1
+    for _ in range(left):
+        session.next_command()
+    session.key("q")
+    return session
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--commands", type=int, default=100_000)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--listing", action="store_true", help="a listing-heavy session")
     args = parser.parse_args()
-    session = Session(args.seed)
-    for _ in range(args.commands - 1):
-        session.next_command()
-    session.key("q")
-    sys.stdout.buffer.write(session.out)
+    sys.stdout.buffer.write(make_session(args.commands, args.seed, args.listing).out)
 
 
 if __name__ == "__main__":

@@ -1,15 +1,20 @@
 // Shape changes of the vector table (add, clear, remove, resize), each beside
-// the least work any rebuild of the same change has to do, measured in the
-// same iterations: the kept elements copied out to a scratch buffer and back
-// with memcpy, and one new element array per vector.
+// the honest floor of the same change under the table's storage discipline,
+// measured in the same iterations: a scratch pointer array and one scratch
+// array per kept vector, the elements copied out with memcpy, a new pointer
+// array and one new array per vector, the elements copied back, the old and
+// the scratch arrays released; for add and remove, whose slots come and go,
+// also the scratch lengths and the new lengths array.
 //
-// Every iteration runs the shape change on the table and on the limit, each
+// Every iteration runs the shape change on the table and on the floor, each
 // timed on its own, and undoes both untimed so that the shape stays the same.
-// (The table also fills the elements that add and resize create, 100 and 50
-// here; the limit leaves them unset.) The reported time is the table's mean; the counters give the
-// fastest run of the table (best_us) and of the limit (limit_us), and their ratio (x_limit). The
-// fastest run is the one that other processes on the machine disturbed least: interruptions only
-// ever add time.
+// (The table also fills the elements that add and resize create; the floor
+// leaves them unset.) The reported time is the table's mean; the counters
+// give the fastest run of the table (best_us) and of the floor (floor_us),
+// their ratio (x_floor) and the median over the iterations of the ratio of
+// each iteration's pair (x_floor_median). The fastest run is the one that
+// other processes on the machine disturbed least: interruptions only ever add
+// time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,84 +85,114 @@ void apply(wiktor& table, const ShapeChange& change) {
 }
 
 // The same slots and lengths as the table (sentinel included), reshaped by
-// the least work: every kept element is copied out to one preallocated
-// scratch buffer and back into a new array per vector, with memcpy.
-class CopyLimit {
+// the least work the table's storage discipline allows.
+class HonestFloor {
  public:
-  CopyLimit(int32_t vectors, int32_t length)
-      : lengths_(static_cast<std::size_t>(vectors) + 1, length),
-        arrays_(static_cast<std::size_t>(vectors) + 1) {
-    lengths_[0] = 1;
-    for (std::size_t slot = 0; slot < arrays_.size(); ++slot) {
+  HonestFloor(int32_t vectors, int32_t length)
+      : count_(vectors),
+        lengths_(new int32_t[static_cast<std::size_t>(vectors) + 1]),
+        arrays_(new int32_t*[static_cast<std::size_t>(vectors) + 1]) {
+    for (int32_t slot = 0; slot <= count_; ++slot) {
+      lengths_[slot] = slot == 0 ? 1 : length;
       arrays_[slot] = newArray(lengths_[slot]);
-      std::fill_n(arrays_[slot].get(), lengths_[slot], 1);
+      std::fill_n(arrays_[slot], lengths_[slot], 1);
     }
-    // Room for the table twice over, so no shape change of the benchmarks
-    // ever grows it inside a timed region.
-    scratch_.resize(2 * (static_cast<std::size_t>(vectors) + 1) * static_cast<std::size_t>(length));
+  }
+  HonestFloor(const HonestFloor&) = delete;
+  HonestFloor& operator=(const HonestFloor&) = delete;
+  ~HonestFloor() {
+    for (int32_t slot = 0; slot <= count_; ++slot) {
+      delete[] arrays_[slot];
+    }
+    delete[] arrays_;
+    delete[] lengths_;
   }
 
-  const std::vector<int32_t>& lengths() const { return lengths_; }
+  [[nodiscard]] bool sameShape(const wiktor& table) const {
+    return count_ == table.vectorCount &&
+           std::equal(lengths_, lengths_ + count_ + 1, table.sizes.get());
+  }
 
   void apply(const ShapeChange& change) {
-    const auto count = static_cast<int32_t>(arrays_.size()) - 1;
     switch (change.kind) {
       case Kind::add:
-        reshape(kNoSlot, count + 1, count + 1, change.length);
+        reshape(kNoSlot, count_ + 1, count_ + 1, change.length);
         break;
       case Kind::clear:
-        reshape(kNoSlot, count, change.vector, 0);
+        reshape(kNoSlot, count_, change.vector, 0);
         break;
       case Kind::remove:
-        reshape(change.vector, count - 1, kNoSlot, 0);
+        reshape(change.vector, count_ - 1, kNoSlot, 0);
         break;
       case Kind::resize:
-        reshape(kNoSlot, count, change.vector, change.length);
+        reshape(kNoSlot, count_, change.vector, change.length);
         break;
     }
   }
 
  private:
-  static std::unique_ptr<int32_t[]> newArray(int32_t length) {
-    return std::make_unique_for_overwrite<int32_t[]>(static_cast<std::size_t>(length) + 1);
+  static int32_t* newArray(int32_t length) {
+    return new int32_t[static_cast<std::size_t>(length) + 1];
   }
 
   void reshape(int32_t droppedSlot, int32_t newCount, int32_t changedSlot, int32_t changedLength) {
-    std::size_t offset = 0;
-    for (std::size_t slot = 0; slot < arrays_.size(); ++slot) {
-      if (static_cast<int32_t>(slot) != droppedSlot) {
-        const auto bytes = static_cast<std::size_t>(lengths_[slot]) * sizeof(int32_t);
-        std::memcpy(scratch_.data() + offset, arrays_[slot].get(), bytes);
-        offset += static_cast<std::size_t>(lengths_[slot]);
-      }
-    }
-    std::vector<std::unique_ptr<int32_t[]>> arrays(static_cast<std::size_t>(newCount) + 1);
-    std::vector<int32_t> lengths(arrays.size());
-    offset = 0;
-    std::size_t target = 0;
-    for (std::size_t slot = 0; slot < arrays_.size(); ++slot) {
-      if (static_cast<int32_t>(slot) == droppedSlot) {
+    const bool slotsChange = newCount != count_;
+    // Copy out.
+    auto** scratch = new int32_t*[static_cast<std::size_t>(count_) + 1];
+    int32_t* scratchLengths =
+        slotsChange ? new int32_t[static_cast<std::size_t>(count_) + 1] : nullptr;
+    int32_t kept = 0;
+    for (int32_t slot = 0; slot <= count_; ++slot) {
+      if (slot == droppedSlot) {
         continue;
       }
-      const int32_t oldLength = lengths_[slot];
-      lengths[target] = static_cast<int32_t>(target) == changedSlot ? changedLength : oldLength;
-      arrays[target] = newArray(lengths[target]);
-      const auto kept = static_cast<std::size_t>(std::min(oldLength, lengths[target]));
-      std::memcpy(arrays[target].get(), scratch_.data() + offset, kept * sizeof(int32_t));
-      offset += static_cast<std::size_t>(oldLength);
-      ++target;
+      const int32_t length = lengths_[slot];
+      scratch[kept] = newArray(length);
+      std::memcpy(scratch[kept], arrays_[slot], static_cast<std::size_t>(length) * sizeof(int32_t));
+      if (slotsChange) {
+        scratchLengths[kept] = length;
+      }
+      ++kept;
     }
-    if (target < arrays.size()) {  // an appended vector
-      lengths[target] = changedLength;
-      arrays[target] = newArray(changedLength);
+    const int32_t* keptLengths = slotsChange ? scratchLengths : lengths_;
+    // Build anew and copy back.
+    int32_t* lengths = slotsChange ? new int32_t[static_cast<std::size_t>(newCount) + 1] : lengths_;
+    auto** arrays = new int32_t*[static_cast<std::size_t>(newCount) + 1];
+    for (int32_t slot = 0; slot <= newCount; ++slot) {
+      const int32_t length = slot == changedSlot ? changedLength : keptLengths[slot];
+      arrays[slot] = newArray(length);
+      if (slot < kept) {
+        const auto copied = static_cast<std::size_t>(std::min(keptLengths[slot], length));
+        std::memcpy(arrays[slot], scratch[slot], copied * sizeof(int32_t));
+      }
+      if (slotsChange) {
+        lengths[slot] = length;
+      }
     }
-    arrays_ = std::move(arrays);  // releases the old arrays
-    lengths_ = std::move(lengths);
+    if (!slotsChange && changedSlot != kNoSlot) {
+      lengths_[changedSlot] = changedLength;
+    }
+    // Release the old arrays and the scratch.
+    for (int32_t slot = 0; slot <= count_; ++slot) {
+      delete[] arrays_[slot];
+    }
+    delete[] arrays_;
+    for (int32_t slot = 0; slot < kept; ++slot) {
+      delete[] scratch[slot];
+    }
+    delete[] scratch;
+    if (slotsChange) {
+      delete[] scratchLengths;
+      delete[] lengths_;
+    }
+    arrays_ = arrays;
+    lengths_ = lengths;
+    count_ = newCount;
   }
 
-  std::vector<int32_t> lengths_;
-  std::vector<std::unique_ptr<int32_t[]>> arrays_;
-  std::vector<int32_t> scratch_;
+  int32_t count_;
+  int32_t* lengths_;
+  int32_t** arrays_;
 };
 
 double secondsBetween(Clock::time_point start, Clock::time_point end) {
@@ -176,64 +211,84 @@ double fastest(const std::vector<double>& seconds) {
   return *std::min_element(seconds.begin(), seconds.end());
 }
 
-// Times `change` on the table and on the limit; `undo` restores both.
-void measureBesideLimit(benchmark::State& state, const ShapeChange& change,
+double median(std::vector<double> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// Times `change` on the table and on the floor; `undo` restores both.
+void measureBesideFloor(benchmark::State& state, const ShapeChange& change,
                         const ShapeChange& undo) {
   const auto vectors = static_cast<int32_t>(state.range(0));
   const auto length = static_cast<int32_t>(state.range(1));
   wiktor table;
   fillTable(table, vectors, length);
-  CopyLimit limit(vectors, length);
+  HonestFloor floor(vectors, length);
   // The first changes in a process grow the heap, and fresh pages are slow
   // to touch on a virtual machine; a few untimed rounds keep them from
   // ending a short run before it has measured anything.
   for (int round = 0; round < 3; ++round) {
     apply(table, change);
     apply(table, undo);
-    limit.apply(change);
-    limit.apply(undo);
+    floor.apply(change);
+    floor.apply(undo);
   }
   std::vector<double> tableSeconds;
-  std::vector<double> limitSeconds;
-  for (auto _ : state) {
+  std::vector<double> floorSeconds;
+  std::vector<double> ratios;
+  bool tableFirst = true;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
     // Each change follows the other one's undo, so neither finds its own
-    // arrays fresh in the cache or the allocator's free lists shaped for it.
-    tableSeconds.push_back(timeOnce([&] { apply(table, change); }));
-    apply(table, undo);
-    limitSeconds.push_back(timeOnce([&] { limit.apply(change); }));
-    limit.apply(undo);
-    state.SetIterationTime(tableSeconds.back());
+    // arrays fresh in the cache or the allocator's free lists shaped for it;
+    // taking turns at going first keeps the order from favouring either.
+    double tableTime = 0;
+    double floorTime = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((turn == 0) == tableFirst) {
+        tableTime = timeOnce([&] { apply(table, change); });
+        apply(table, undo);
+      } else {
+        floorTime = timeOnce([&] { floor.apply(change); });
+        floor.apply(undo);
+      }
+    }
+    tableFirst = !tableFirst;
+    tableSeconds.push_back(tableTime);
+    floorSeconds.push_back(floorTime);
+    ratios.push_back(tableTime / floorTime);
+    state.SetIterationTime(tableTime);
   }
-  if (limit.lengths().size() != static_cast<std::size_t>(table.vectorCount) + 1 ||
-      !std::equal(limit.lengths().begin(), limit.lengths().end(), table.sizes.get())) {
-    state.SkipWithError("the limit did not follow the table's shape");
+  if (!floor.sameShape(table)) {
+    state.SkipWithError("the floor did not follow the table's shape");
     return;
   }
   const double tableBest = fastest(tableSeconds);
-  const double limitBest = fastest(limitSeconds);
+  const double floorBest = fastest(floorSeconds);
   state.counters["elements"] = static_cast<double>(vectors) * length;
   state.counters["best_us"] = tableBest * 1e6;
-  state.counters["limit_us"] = limitBest * 1e6;
-  state.counters["x_limit"] = tableBest / limitBest;
+  state.counters["floor_us"] = floorBest * 1e6;
+  state.counters["x_floor"] = tableBest / floorBest;
+  state.counters["x_floor_median"] = median(ratios);
 }
 
 void addVector(benchmark::State& state) {
   const auto vectors = static_cast<int32_t>(state.range(0));
   const auto length = static_cast<int32_t>(state.range(1));
-  measureBesideLimit(state, {Kind::add, 0, length}, {Kind::remove, vectors + 1, 0});
+  measureBesideFloor(state, {Kind::add, 0, length}, {Kind::remove, vectors + 1, 0});
 }
 
 void clearVector(benchmark::State& state) {
   const auto vectors = static_cast<int32_t>(state.range(0));
   const auto length = static_cast<int32_t>(state.range(1));
   const int32_t middle = middleVector(vectors);
-  measureBesideLimit(state, {Kind::clear, middle, 0}, {Kind::resize, middle, length});
+  measureBesideFloor(state, {Kind::clear, middle, 0}, {Kind::resize, middle, length});
 }
 
 void removeVector(benchmark::State& state) {
   const auto vectors = static_cast<int32_t>(state.range(0));
   const auto length = static_cast<int32_t>(state.range(1));
-  measureBesideLimit(state, {Kind::remove, middleVector(vectors), 0}, {Kind::add, 0, length});
+  measureBesideFloor(state, {Kind::remove, middleVector(vectors), 0}, {Kind::add, 0, length});
 }
 
 // Lengthens the middle vector by half (the table fills the new elements).
@@ -241,14 +296,15 @@ void resizeVector(benchmark::State& state) {
   const auto vectors = static_cast<int32_t>(state.range(0));
   const auto length = static_cast<int32_t>(state.range(1));
   const int32_t middle = middleVector(vectors);
-  measureBesideLimit(state, {Kind::resize, middle, length + length / 2},
+  measureBesideFloor(state, {Kind::resize, middle, length + length / 2},
                      {Kind::resize, middle, length});
 }
 
-// 10^3, 10^5 and 10^6 elements in vectors of 100.
+// The interactive session's sizes (25 vectors of 20 elements), then 10^5 and
+// 10^6 elements in vectors of 100.
 void tableShapes(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgNames({"vectors", "length"})
-      ->Args({10, 100})
+      ->Args({25, 20})
       ->Args({1000, 100})
       ->Args({10000, 100})
       ->UseManualTime()

@@ -7,20 +7,19 @@
 
 namespace {
 constexpr std::string_view kClearSequence = kClearScreenCodes;
-// Screen text held back while input is already waiting is written once it
-// reaches this size, so a long piped session does not pile up in memory.
+// Screen text is written out once this much is pending, whether or not input
+// is waiting, so neither a long piped session nor a long listing piles up in
+// memory.
 constexpr std::size_t kMaxHeldBack = std::size_t{64} * 1024;
 }  // namespace
 
 void StreamConsole::write(std::string_view text) {
-  // A large held-back text is written out before more is added, rather than
-  // copied into a buffer twice its size.
-  if (pending_.size() >= kMaxHeldBack) {
-    flush();
-  }
   pending_.append(text);
   if (!text.empty()) {
     atLineStart_ = text.back() == '\n';
+  }
+  if (pending_.size() >= kMaxHeldBack) {
+    flush();
   }
 }
 
@@ -35,10 +34,15 @@ void StreamConsole::flush() {
   if (pending_.empty()) {
     return;
   }
-  // Cleared first: a failed write must not be retried by a later flush.
-  std::string text;
-  text.swap(pending_);
-  output_.put(text);
+  // Emptied also when the write fails: a failed write must not be retried by
+  // a later flush. clear() keeps the capacity for the next screens.
+  try {
+    output_.put(pending_);
+  } catch (...) {
+    pending_.clear();
+    throw;
+  }
+  pending_.clear();
 }
 
 void StreamConsole::flushBeforeWait() {

@@ -47,7 +47,7 @@ class StreamConsole : public Console {
   ByteSource& input_;
   OutputSink& output_;
   StreamConsoleMode mode_;
-  std::string pending_;  // screen text not yet flushed
+  std::string pending_;  // screen text not yet flushed; keeps its capacity
   std::string line_;     // the input line number reads are working through
   std::size_t linePosition_ = 0;
   bool atLineStart_ = true;

@@ -155,10 +155,11 @@ bool runCommand(Console& console, wiktor& table, char key, Platform platform) {
 }  // namespace
 
 int menu(Console& console) {
+  // The banner and the menu never change, so their text is built once.
+  static const std::string screen = std::string(kProgramTitle) + " v." + decimal(kMajorVersion) +
+                                    "." + decimal(kMinorVersion) + kBannerNotice + "\n\n" +
+                                    kMenuLines;
   console.clearScreen();
-  std::string screen = kProgramTitle;
-  screen += " v." + decimal(kMajorVersion) + "." + decimal(kMinorVersion) + kBannerNotice + "\n\n";
-  screen += kMenuLines;
   console.write(screen);
   return console.readKey();
 }

@@ -10,24 +10,19 @@ char commandKey(int code) {
 
 void writeHeading(Console& console, char key, std::string_view title) {
   console.clearScreen();
-  std::string heading = "[";
-  heading += key;
-  heading += title;
-  heading += "\n\n";
-  console.write(heading);
+  console.write("[");
+  console.write(std::string_view(&key, 1));
+  console.write(title);
+  console.write("\n\n");
 }
 
 void writeListing(Console& console, const wiktor& table) {
-  std::string listing;
-  table.show(listing);
-  console.write(listing);
+  // The result is not needed: the empty-table line is the whole listing.
+  static_cast<void>(table.show([&console](std::string_view piece) { console.write(piece); }));
 }
 
 bool listFirst(Console& console, const wiktor& table) {
-  std::string listing;
-  int empty = table.show(listing);
-  console.write(listing);
-  return empty == 0;
+  return table.show([&console](std::string_view piece) { console.write(piece); }) == 0;
 }
 
 bool readValue(Console& console, int& value) {

@@ -38,13 +38,6 @@ constexpr std::uint64_t kSlotBytes =
     sizeof(std::unique_ptr<int32_t[]>) + sizeof(int32_t) + kElementBytes + kAllocationOverhead;
 // A rebuild holds the live table, the scratch copy and the new table at once.
 constexpr std::uint64_t kRebuildCopies = 3;
-// The listing that follows is formatted for the widest numbers, once by the
-// table and once more in the screen buffer: "[-2147483648] " per element,
-// "wektor 2147483647: " and the line end per vector.
-constexpr std::uint64_t kListedElementBytes = 14;
-constexpr std::uint64_t kListedVectorBytes = 20;
-constexpr std::uint64_t kListingCopies = 2;
-
 struct TableSize {
   std::uint64_t slots = 0;
   std::uint64_t elements = 0;
@@ -55,14 +48,10 @@ std::uint64_t tableBytes(TableSize size) {
                        saturatingMultiply(size.slots, kSlotBytes));
 }
 
-std::uint64_t listingBytes(TableSize size) {
-  return saturatingAdd(saturatingMultiply(size.elements, kListedElementBytes),
-                       saturatingMultiply(size.slots, kListedVectorBytes));
-}
-
 // Whether count new vectors of lengths minimum to maximum - 1 (or exactly
-// minimum when the two are equal) can be made and listed at the worst:
-// with the longest lengths, at the peak of the rebuild or of the listing.
+// minimum when the two are equal) can be made at the worst: with the longest
+// lengths, at the peak of the rebuild. The listing that follows is written in
+// pieces of bounded size and needs nothing in proportion to the table.
 bool fitsInMemory(const wiktor& table, int count, int minimum, int maximum, std::uint64_t ceiling) {
   if (static_cast<long long>(table.vectorCount) + count > INT32_MAX) {
     return false;  // beyond what vectorCount can number
@@ -80,9 +69,7 @@ bool fitsInMemory(const wiktor& table, int count, int minimum, int maximum, std:
   const std::uint64_t rebuildPeak =
       saturatingAdd(saturatingMultiply(tableBytes(after), kRebuildCopies),
                     saturatingMultiply(static_cast<std::uint64_t>(count), sizeof(int32_t)));
-  const std::uint64_t listingPeak =
-      saturatingAdd(tableBytes(after), saturatingMultiply(listingBytes(after), kListingCopies));
-  return std::max(rebuildPeak, listingPeak) <= ceiling;
+  return rebuildPeak <= ceiling;
 }
 
 }  // namespace

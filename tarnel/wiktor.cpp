@@ -5,8 +5,11 @@
 #include "wiktor.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -63,44 +66,61 @@ void rebuild(wiktor& table, const Reshape& reshape) {
   const ScratchRelease scratchRelease(table);
   const int32_t oldCount = table.vectorCount;
   const auto oldSlots = static_cast<std::size_t>(oldCount) + 1;
+  // The lengths go through scratch only when slots come or go; a reshape that
+  // keeps every slot stores its one changed length in place at the commit.
+  const bool slotsChange = reshape.newCount != oldCount || reshape.droppedSlot != kNoSlot;
 
   // Copy every kept slot out, compacting over the dropped one.
   table.tmpData = std::make_unique<std::unique_ptr<int32_t[]>[]>(oldSlots);
-  table.tmpSizes = std::make_unique_for_overwrite<int32_t[]>(oldSlots);
+  if (slotsChange) {
+    table.tmpSizes = std::make_unique_for_overwrite<int32_t[]>(oldSlots);
+  }
   int32_t scratchCount = 0;
   for (int32_t slot = 0; slot <= oldCount; ++slot) {
     if (slot == reshape.droppedSlot) {
       continue;
     }
     const int32_t length = table.sizes[slot];
-    table.tmpSizes[scratchCount] = length;
+    if (slotsChange) {
+      table.tmpSizes[scratchCount] = length;
+    }
     table.tmpData[scratchCount] = newElementArray(length);
     std::copy_n(table.data[slot].get(), length, table.tmpData[scratchCount].get());
     ++scratchCount;
   }
+  const int32_t* keptSizes = slotsChange ? table.tmpSizes.get() : table.sizes.get();
 
   // Build the new shape and copy the kept elements back.
   const auto newSlots = static_cast<std::size_t>(reshape.newCount) + 1;
-  auto newSizes = std::make_unique_for_overwrite<int32_t[]>(newSlots);
+  std::unique_ptr<int32_t[]> newSizes;
+  if (slotsChange) {
+    newSizes = std::make_unique_for_overwrite<int32_t[]>(newSlots);
+  }
   auto newData = std::make_unique<std::unique_ptr<int32_t[]>[]>(newSlots);
   for (int32_t slot = 0; slot <= reshape.newCount; ++slot) {
     int32_t length = 0;
     if (slot >= scratchCount) {
       length = reshape.appendedLengths[static_cast<std::size_t>(slot - scratchCount)];
     } else {
-      length = slot == reshape.changedSlot ? reshape.changedLength : table.tmpSizes[slot];
+      length = slot == reshape.changedSlot ? reshape.changedLength : keptSizes[slot];
     }
-    newSizes[slot] = length;
+    if (slotsChange) {
+      newSizes[slot] = length;
+    }
     newData[slot] = newElementArray(length);
     if (slot < scratchCount) {
-      const int32_t kept = std::min(table.tmpSizes[slot], length);
+      const int32_t kept = std::min(keptSizes[slot], length);
       std::copy_n(table.tmpData[slot].get(), kept, newData[slot].get());
     }
   }
 
   // Commit; the old arrays are released by the moves.
   table.data = std::move(newData);
-  table.sizes = std::move(newSizes);
+  if (slotsChange) {
+    table.sizes = std::move(newSizes);
+  } else if (reshape.changedSlot != kNoSlot) {
+    table.sizes[reshape.changedSlot] = reshape.changedLength;
+  }
   table.vectorCount = reshape.newCount;
 }
 
@@ -114,13 +134,148 @@ void fillCreated(wiktor& table, int32_t number, int32_t length) {
   }
 }
 
-char* put(char* at, std::string_view text) {
-  return std::copy(text.begin(), text.end(), at);
+constexpr uint32_t kEightDigitLimit = 100'000'000;
+
+// "00", "01", ... "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+constexpr std::array<uint32_t, 10> kPowersOfTen = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+int decimalDigits(uint32_t value) {
+  // Setting the last bit changes no digit count and gives 0 its one digit.
+  const uint32_t odd = value | 1U;
+  // log10 from log2: 1233 / 4096 is just above log10(2).
+  const auto estimate = static_cast<std::size_t>((std::bit_width(odd) * 1233) >> 12);
+  return static_cast<int>(estimate) + (odd >= kPowersOfTen[estimate] ? 1 : 0);
 }
 
-char* putNumber(char* at, int32_t value) {
-  return std::to_chars(at, at + kMaxNumberWidth, value).ptr;
+// Where the pair of digits of a number below 100 starts in kDigitPairs.
+constexpr std::size_t pairAt(uint32_t below100) {
+  return 2 * static_cast<std::size_t>(below100);
 }
+
+// Shifts the leading zeros out of `word`, the digits of a number in memory
+// order, when the number has `length` of the `size` digits.
+template <typename Word>
+Word dropLeadingZeros(Word word, int length) {
+  const auto bits = static_cast<unsigned>(8 * (static_cast<int>(sizeof(Word)) - length));
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<Word>(word >> bits);
+  } else {
+    return static_cast<Word>(word << bits);
+  }
+}
+
+// Writes value (below 10^8) in decimal at `at` and returns the end. The digits
+// are formatted as independent pairs and stored at once, then the leading
+// zeros shifted out: this is the listing's inner loop, so no division waits
+// on another. Stores eight bytes, whatever the length.
+inline char* putUpToEightDigits(char* at, uint32_t value) {
+  if (value < 10000) {  // most values of a typical table
+    std::array<char, 4> digits{};
+    std::memcpy(digits.data(), &kDigitPairs[pairAt(value / 100)], 2);
+    std::memcpy(digits.data() + 2, &kDigitPairs[pairAt(value % 100)], 2);
+    uint32_t word = 0;
+    std::memcpy(&word, digits.data(), sizeof word);
+    const int length = value < 100 ? (value < 10 ? 1 : 2) : (value < 1000 ? 3 : 4);
+    word = dropLeadingZeros(word, length);
+    std::memcpy(at, &word, sizeof word);
+    return at + length;
+  }
+  const uint32_t high = value / 10000;
+  const uint32_t low = value % 10000;
+  std::array<char, 8> digits{};
+  std::memcpy(digits.data(), &kDigitPairs[pairAt(high / 100)], 2);
+  std::memcpy(digits.data() + 2, &kDigitPairs[pairAt(high % 100)], 2);
+  std::memcpy(digits.data() + 4, &kDigitPairs[pairAt(low / 100)], 2);
+  std::memcpy(digits.data() + 6, &kDigitPairs[pairAt(low % 100)], 2);
+  uint64_t word = 0;
+  std::memcpy(&word, digits.data(), sizeof word);
+  const int length = decimalDigits(value);
+  word = dropLeadingZeros(word, length);
+  std::memcpy(at, &word, sizeof word);
+  return at + length;
+}
+
+// Writes "[" value "] " for a value below 10^4 with one eight-byte store, on
+// a little-endian machine, and returns the end.
+inline char* putSmallElement(char* at, uint32_t value) {
+  std::array<char, 4> digits{};
+  std::memcpy(digits.data(), &kDigitPairs[pairAt(value / 100)], 2);
+  std::memcpy(digits.data() + 2, &kDigitPairs[pairAt(value % 100)], 2);
+  uint32_t digitWord = 0;
+  std::memcpy(&digitWord, digits.data(), sizeof digitWord);
+  const int length = value < 100 ? (value < 10 ? 1 : 2) : (value < 1000 ? 3 : 4);
+  digitWord = dropLeadingZeros(digitWord, length);
+  constexpr uint64_t kOpen = '[';
+  constexpr uint64_t kClose = static_cast<uint64_t>(']') | static_cast<uint64_t>(' ') << 8;
+  const uint64_t word = kOpen | static_cast<uint64_t>(digitWord) << 8 |
+                        kClose << static_cast<unsigned>(8 * (length + 1));
+  std::memcpy(at, &word, sizeof word);
+  return at + length + 3;
+}
+
+// Formats the listing into a fixed buffer and hands it on whenever the next
+// piece might not fit, so the listing never exists in memory as a whole.
+class ListingWriter {
+ public:
+  explicit ListingWriter(const ListingSink& out) : out_(out) {}
+  ListingWriter(const ListingWriter&) = delete;
+  ListingWriter& operator=(const ListingWriter&) = delete;
+
+  // Makes room for `bytes` more (at most the buffer's size).
+  void reserve(std::size_t bytes) {
+    if (static_cast<std::size_t>(buffer_.data() + buffer_.size() - at_) < bytes) {
+      send();
+    }
+  }
+  void put(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
+  void put(char c) { *at_++ = c; }
+  // Writes "[" value "] "; needs kMaxElementWidth bytes of room.
+  void putElement(int32_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (value >= 0 && value < 10000) {  // most elements: one eight-byte store
+        at_ = putSmallElement(at_, static_cast<uint32_t>(value));
+        return;
+      }
+    }
+    put('[');
+    putNumber(value);
+    put(kElementEnd);
+  }
+  // Writes value in decimal; needs kMaxNumberWidth bytes of room.
+  void putNumber(int32_t value) {
+    auto magnitude = static_cast<uint32_t>(value);
+    if (value < 0) {
+      *at_++ = '-';
+      magnitude = 0U - magnitude;
+    }
+    if (magnitude >= kEightDigitLimit) {
+      at_ = std::to_chars(at_, at_ + kMaxNumberWidth, magnitude).ptr;
+      return;
+    }
+    at_ = putUpToEightDigits(at_, magnitude);
+  }
+  void send() {
+    if (at_ != buffer_.data()) {
+      out_(std::string_view(buffer_.data(), static_cast<std::size_t>(at_ - buffer_.data())));
+      at_ = buffer_.data();
+    }
+  }
+
+ private:
+  const ListingSink& out_;
+  std::array<char, kListingPieceBytes> buffer_;
+  char* at_ = buffer_.data();
+};
 
 }  // namespace
 
@@ -132,32 +287,26 @@ wiktor::wiktor()
   data[0][0] = kSentinelValue;
 }
 
-int wiktor::show(std::string& out) const {
+int wiktor::show(const ListingSink& out) const {
   if (vectorCount == 0) {
-    out += kEmptyTableLine;
+    out(kEmptyTableLine);
     return 1;
   }
-  // Size the text once for the widest numbers, format in place, then trim.
-  std::size_t bound = 0;
+  ListingWriter listing(out);
   for (int32_t k = 1; k <= vectorCount; ++k) {
-    bound += kMaxLineFrame + static_cast<std::size_t>(sizes[k]) * kMaxElementWidth;
-  }
-  const std::size_t start = out.size();
-  out.resize(start + bound);
-  char* at = out.data() + start;
-  for (int32_t k = 1; k <= vectorCount; ++k) {
-    at = put(at, kLineStart);
-    at = putNumber(at, k);
-    at = put(at, kNumberEnd);
+    listing.reserve(kMaxLineFrame);
+    listing.put(kLineStart);
+    listing.putNumber(k);
+    listing.put(kNumberEnd);
     const int32_t* elements = data[k].get();
-    for (int32_t i = 0; i < sizes[k]; ++i) {
-      *at++ = '[';
-      at = putNumber(at, elements[i]);
-      at = put(at, kElementEnd);
+    const int32_t length = sizes[k];
+    for (int32_t i = 0; i < length; ++i) {
+      listing.reserve(kMaxElementWidth + 1);  // and the line end after the last
+      listing.putElement(elements[i]);
     }
-    *at++ = '\n';
+    listing.put('\n');
   }
-  out.resize(static_cast<std::size_t>(at - out.data()));
+  listing.send();
   return 0;
 }
 

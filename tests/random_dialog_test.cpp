@@ -9,6 +9,7 @@
 
 #include "command_loop.h"
 #include "scripted_console.h"
+#include "support/table_contents.h"
 #include "wiktor.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST_P(RandomDialogRequests, RefuseOrCreateAndList) {
     EXPECT_EQ(lengthsOf(table), lengthsBefore);
   } else {
     std::string listing;
-    table.show(listing);
+    showInto(table, listing);
     EXPECT_EQ(reply, listing);
     EXPECT_EQ(table.vectorCount, c.existingVectors + std::max(c.count, 0));
   }
@@ -120,31 +121,31 @@ constexpr char kNoMemory[] = "Blad danych! (za malo pamieci)";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RandomDialogRequests,
-    testing::Values(RequestCase{"ZeroCountWithAnyBounds", 0, 0, 0, 1, 2000, oneMebibyte, ""},
-                    RequestCase{"NegativeCountListsTheTable", 3, 2, -5, 1, 1'000'000'000,
-                                oneMebibyte, ""},
-                    RequestCase{"MaximumOfFiveThousand", 0, 0, 3, 4999, 5000, unlimitedMemory, ""},
-                    RequestCase{"HundredThousandVectors", 2, 1, 100'000, 0, 3, unlimitedMemory, ""},
-                    RequestCase{"NegativeMinimumBeforeMemory", 0, 0, 2'000'000'000, -1, 5,
-                                oneMebibyte, kNegative},
-                    RequestCase{"MinimumAboveMaximumEvenForNoVectors", 0, 0, 0, 6, 5,
-                                unlimitedMemory, kNegative},
-                    RequestCase{"TwoBillionEmptyVectors", 0, 0, 2'000'000'000, 0, 0,
-                                sixtyFourGibibytes, kNoMemory},
-                    RequestCase{"CountPastTheLargestVectorNumber", 1, 0, INT32_MAX, 0, 0,
-                                unlimitedMemory, kNoMemory},
-                    RequestCase{"LongVectorsPastTheCeiling", 0, 0, 10, 100'000, 100'000,
-                                oneMebibyte, kNoMemory},
-                    RequestCase{"FitsOnAnEmptyTable", 0, 0, 1, 10'000, 10'000, oneMebibyte, ""},
-                    RequestCase{"SameRequestBesideAPresentTable", 25, 1000, 1, 10'000, 10'000,
-                                oneMebibyte, kNoMemory},
-                    // At the edge of 1 MiB, one vector of 32762 elements fits and one of
-                    // 32763 does not. The worst case is maximum - 1, which the lengths
-                    // never pass, unless the maximum equals the minimum.
-                    RequestCase{"MaximumItselfNeverCounted", 0, 0, 1, 0, 32'763, oneMebibyte, ""},
-                    RequestCase{"MaximumCountedWhenEqualToMinimum", 0, 0, 1, 32'763, 32'763,
-                                oneMebibyte, kNoMemory},
-                    RequestCase{"LongestThatFits", 0, 0, 1, 32'762, 32'762, oneMebibyte, ""}),
+    testing::Values(
+        RequestCase{"ZeroCountWithAnyBounds", 0, 0, 0, 1, 2000, oneMebibyte, ""},
+        RequestCase{"NegativeCountListsTheTable", 3, 2, -5, 1, 1'000'000'000, oneMebibyte, ""},
+        RequestCase{"MaximumOfFiveThousand", 0, 0, 3, 4999, 5000, unlimitedMemory, ""},
+        RequestCase{"HundredThousandVectors", 2, 1, 100'000, 0, 3, unlimitedMemory, ""},
+        RequestCase{"NegativeMinimumBeforeMemory", 0, 0, 2'000'000'000, -1, 5, oneMebibyte,
+                    kNegative},
+        RequestCase{"MinimumAboveMaximumEvenForNoVectors", 0, 0, 0, 6, 5, unlimitedMemory,
+                    kNegative},
+        RequestCase{"TwoBillionEmptyVectors", 0, 0, 2'000'000'000, 0, 0, sixtyFourGibibytes,
+                    kNoMemory},
+        RequestCase{"CountPastTheLargestVectorNumber", 1, 0, INT32_MAX, 0, 0, unlimitedMemory,
+                    kNoMemory},
+        RequestCase{"LongVectorsPastTheCeiling", 0, 0, 10, 100'000, 100'000, oneMebibyte,
+                    kNoMemory},
+        RequestCase{"FitsOnAnEmptyTable", 0, 0, 1, 10'000, 10'000, oneMebibyte, ""},
+        RequestCase{"SameRequestBesideAPresentTable", 25, 10'000, 1, 10'000, 10'000, oneMebibyte,
+                    kNoMemory},
+        // At the edge of 1 MiB, one vector of 87364 elements fits (three
+        // copies of the table at the rebuild's peak) and one of 87365 does not. The worst case is
+        // maximum - 1, which the lengths never pass, unless the maximum equals the minimum.
+        RequestCase{"MaximumItselfNeverCounted", 0, 0, 1, 0, 87'365, oneMebibyte, ""},
+        RequestCase{"MaximumCountedWhenEqualToMinimum", 0, 0, 1, 87'365, 87'365, oneMebibyte,
+                    kNoMemory},
+        RequestCase{"LongestThatFits", 0, 0, 1, 87'364, 87'364, oneMebibyte, ""}),
     [](const testing::TestParamInfo<RequestCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -3,10 +3,15 @@
 // edited and echoed lines).
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scripted_console.h"
+#include "string_byte_source.h"
+#include "support/counting_allocator.h"
 
 namespace {
 
@@ -139,6 +144,55 @@ TEST(ConsoleOutput, ScriptModeClearWritesNothing) {
   console.clearScreen();
   console.write("b");
   EXPECT_EQ(console.output(), "ab");
+}
+
+// Counts what reaches it without keeping it, so that it never allocates.
+class CountingSink final : public OutputSink {
+ public:
+  void put(std::string_view text) override {
+    bytes += text.size();
+    ++puts;
+  }
+  std::size_t bytes = 0;
+  int puts = 0;
+};
+
+TEST(ConsoleOutput, LongOutputIsWrittenOutWithoutWaitingForARead) {
+  StringByteSource input("");
+  CountingSink sink;
+  StreamConsole console(input, sink, StreamConsoleMode{});
+  const std::string piece(1000, 'x');
+  constexpr std::size_t kPieces = 1000;
+  for (std::size_t i = 0; i < kPieces; ++i) {
+    console.write(piece);
+  }
+  // Less than 64 KiB held back, however much was written.
+  EXPECT_GT(sink.bytes + std::size_t{64} * 1024, kPieces * piece.size());
+  console.flush();
+  EXPECT_EQ(sink.bytes, kPieces * piece.size());
+}
+
+TEST(ConsoleOutput, RepeatedScreensReuseTheBuffer) {
+#if !COUNTING_ALLOCATOR_ACTIVE
+  GTEST_SKIP() << "needs the counting operator new, which the address sanitizer replaces";
+#endif
+  StringByteSource input("");
+  CountingSink sink;
+  StreamConsole console(input, sink, StreamConsoleMode{});
+  const std::string screen(2000, 's');
+  console.write(screen);
+  console.flush();
+  testsupport::allocationsBeforeFailure = 0;  // any allocation now throws
+  try {
+    for (int round = 0; round < 3; ++round) {
+      console.write(screen);
+      console.flush();
+    }
+  } catch (const std::bad_alloc&) {
+    ADD_FAILURE() << "writing a screen of a size written before allocated";
+  }
+  testsupport::allocationsBeforeFailure = -1;
+  EXPECT_EQ(sink.puts, 4);
 }
 
 }  // namespace

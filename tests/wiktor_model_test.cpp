@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/table_contents.h"
 #include "wiktor.h"
 
 namespace {
@@ -326,7 +327,7 @@ void WiktorModelTest::expectSame(const wiktor& table, const TableModel& model) {
     EXPECT_EQ(values, model.vector(k)) << "vector " << k;
   }
   std::string listing;
-  EXPECT_EQ(table.show(listing), model.count() == 0 ? 1 : 0);
+  EXPECT_EQ(showInto(table, listing), model.count() == 0 ? 1 : 0);
   EXPECT_EQ(listing, model.listing());
 }
 

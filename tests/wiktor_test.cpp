@@ -39,21 +39,28 @@ TEST(WiktorTest, NewTableHoldsOnlyTheSentinel) {
 TEST(WiktorTest, ShowAppendsEmptyTableLineAndReturnsOne) {
   const wiktor table;
   std::string out = "before\n";
-  EXPECT_EQ(table.show(out), 1);
+  EXPECT_EQ(showInto(table, out), 1);
   EXPECT_EQ(out, "before\nBrak zdefiniowanych wektorow!\n");
 }
 
 TEST(WiktorTest, ShowAppendsOneLinePerVector) {
   wiktor table;
-  fill(table, {{10, 11, 12}, {}, {-5, INT_MAX, INT_MIN}, {0}});
+  fill(table, {{10, 11, 12},
+               {},
+               {-5, INT_MAX, INT_MIN},
+               {0},
+               {9, 99, 100, 999, 1000, 9999, 10000, 9999999, 10000000, 99999999, 100000000,
+                -99999999, -100000000}});
   std::string out = "before\n";
-  EXPECT_EQ(table.show(out), 0);
+  EXPECT_EQ(showInto(table, out), 0);
   EXPECT_EQ(out,
             "before\n"
             "wektor 1: [10] [11] [12] \n"
             "wektor 2: \n"
             "wektor 3: [-5] [2147483647] [-2147483648] \n"
-            "wektor 4: [0] \n");
+            "wektor 4: [0] \n"
+            "wektor 5: [9] [99] [100] [999] [1000] [9999] [10000] [9999999] [10000000] [99999999] "
+            "[100000000] [-99999999] [-100000000] \n");
 }
 
 TEST(WiktorTest, ShowWritesMultiDigitVectorNumbers) {
@@ -66,8 +73,32 @@ TEST(WiktorTest, ShowWritesMultiDigitVectorNumbers) {
     expected += "wektor " + std::to_string(k) + ": [" + std::to_string(10 * k) + "] \n";
   }
   std::string out;
-  EXPECT_EQ(table.show(out), 0);
+  EXPECT_EQ(showInto(table, out), 0);
   EXPECT_EQ(out, expected);
+}
+
+TEST(WiktorTest, ShowHandsOnBoundedPiecesThatJoinIntoTheListing) {
+  // Widest numbers, so that a line is several pieces long.
+  wiktor table;
+  fill(table, Contents(3, std::vector<int32_t>(1000, INT_MIN)));
+  std::string expected;
+  for (int k = 1; k <= 3; ++k) {
+    expected += "wektor " + std::to_string(k) + ": ";
+    for (int i = 0; i < 1000; ++i) {
+      expected += "[-2147483648] ";
+    }
+    expected += "\n";
+  }
+  std::vector<std::string> pieces;
+  EXPECT_EQ(table.show([&pieces](std::string_view piece) { pieces.emplace_back(piece); }), 0);
+  EXPECT_GT(pieces.size(), expected.size() / kListingPieceBytes);
+  std::string joined;
+  for (const std::string& piece : pieces) {
+    EXPECT_FALSE(piece.empty());
+    EXPECT_LE(piece.size(), kListingPieceBytes);
+    joined += piece;
+  }
+  EXPECT_EQ(joined, expected);
 }
 
 TEST(WiktorTest, AddSeedsFromTheNumberAtCreationNotAfterRenumbering) {

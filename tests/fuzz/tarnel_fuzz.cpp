@@ -137,7 +137,14 @@ std::string expectedListing(const wiktor& table) {
 
 void checkListing(const wiktor& table) {
   std::string listing;
-  const int empty = table.show(listing);
+  bool pieceTooLong = false;
+  const int empty = table.show([&](std::string_view piece) {
+    pieceTooLong = pieceTooLong || piece.size() > kListingPieceBytes;
+    listing += piece;
+  });
+  if (pieceTooLong) {
+    fail("show handed on a piece longer than kListingPieceBytes");
+  }
   if (empty != (table.vectorCount == 0 ? 1 : 0)) {
     fail("show's result does not match vectorCount");
   }

@@ -26,3 +26,7 @@ void expectSentinelAndEmptyScratch(const wiktor& table) {
   EXPECT_EQ(table.tmpData, nullptr);
   EXPECT_EQ(table.tmpSizes, nullptr);
 }
+
+int showInto(const wiktor& table, std::string& out) {
+  return table.show([&out](std::string_view piece) { out += piece; });
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "wiktor.h"
@@ -16,3 +17,6 @@ Contents contentsOf(const wiktor& table);
 
 // The sentinel slot is intact and the scratch fields hold nothing.
 void expectSentinelAndEmptyScratch(const wiktor& table);
+
+// Appends the table's listing to out and returns show's result.
+int showInto(const wiktor& table, std::string& out);

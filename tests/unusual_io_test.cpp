@@ -35,6 +35,7 @@
 #include "scripted_console.h"
 #include "standard_console.h"
 #include "stream_console.h"
+#include "support/file_io.h"
 #include "support/pty_session.h"
 
 namespace {
@@ -509,7 +510,8 @@ TEST(FileSizeLimitAtATerminal, RestoresTheTerminalAndReports) {
   const std::filesystem::path screenFile =
       std::filesystem::temp_directory_path() / ("unusual-io-" + std::to_string(::getpid()));
   testsupport::PtySessionOptions options;
-  // One block of 512 bytes in a POSIX shell: the menu fits, the help does not.
+  // One block of 512 bytes in a POSIX shell: the menu and the help screen fit,
+  // the next menu does not.
   options.arguments = {"-c", "ulimit -f 1 && exec \"$0\" > \"$1\"", TARNEL_BINARY,
                        screenFile.string()};
   testsupport::PtySession session("/bin/sh", options);
@@ -527,10 +529,12 @@ TEST(FileSizeLimitAtATerminal, RestoresTheTerminalAndReports) {
   std::optional<int> status;
   for (int i = 0; i < 20 && !status && keyModeIsOn(); ++i) {
     session.send("?");
-    status = session.waitForExit(milliseconds(2000));
+    status = session.waitForExit(milliseconds(300));
   }
   session.readFor(milliseconds(100));
+  const std::string screen = readFile(screenFile);
   std::filesystem::remove(screenFile);
+  EXPECT_EQ(screen, tarnelScreen("??").substr(0, 512));
   ASSERT_TRUE(status.has_value()) << "still running";
   EXPECT_EQ(testsupport::exitCodeOf(*status), 1);
   EXPECT_EQ(session.transcript(), "tarnel: cannot write to standard output: File too large\r\n");

@@ -122,6 +122,10 @@ struct LongLineCase {
   std::vector<Read> reads;
 };
 
+void PrintTo(const LongLineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class LongLine : public testing::TestWithParam<LongLineCase> {};
 
 // After '1' (a key), the line; then a number on the next line, then a key.
@@ -369,6 +373,8 @@ TEST_P(NonBlocking, SessionRunsAsWithBlockingPipes) {
   int output[2];
   ASSERT_EQ(::pipe(input), 0);
   ASSERT_EQ(::pipe(output), 0);
+  // A program that ends early must not end the test by SIGPIPE.
+  ::signal(SIGPIPE, SIG_IGN);
   if (c.inputNonBlocking) {
     ::fcntl(input[0], F_SETFL, ::fcntl(input[0], F_GETFL) | O_NONBLOCK);
   }
@@ -376,13 +382,15 @@ TEST_P(NonBlocking, SessionRunsAsWithBlockingPipes) {
     ::fcntl(output[1], F_SETFL, ::fcntl(output[1], F_GETFL) | O_NONBLOCK);
   }
   std::string screen;
+  std::size_t keysTaken = 0;
   const ProgramRun run = runProgram(c.program, input[0], output[1], std::nullopt, [&] {
     ::close(input[0]);
     ::close(output[1]);
     std::thread feeder([&] {
       for (char key : c.keys) {
-        std::this_thread::sleep_for(milliseconds(10));
-        static_cast<void>(::write(input[1], &key, 1));
+        std::this_thread::sleep_for(milliseconds(20));
+        // Fails (EPIPE) once the program has stopped reading.
+        keysTaken += ::write(input[1], &key, 1) == 1 ? 1U : 0U;
       }
       ::close(input[1]);
     });
@@ -398,6 +406,7 @@ TEST_P(NonBlocking, SessionRunsAsWithBlockingPipes) {
   });
   EXPECT_EQ(exitCode(run), 0);
   EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(keysTaken, c.keys.size()) << "the program ended before its last key";
   const std::string expected =
       c.program == std::string(LIRROW_BINARY) ? lirrowScreen() : tarnelScreen(c.keys);
   EXPECT_EQ(screen.size(), expected.size());
@@ -436,6 +445,10 @@ struct ReadErrorCase {
   const char* name;
   const char* program;
 };
+
+void PrintTo(const ReadErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReadError : public testing::TestWithParam<ReadErrorCase> {};
 

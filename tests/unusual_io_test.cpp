@@ -285,7 +285,7 @@ int temporaryFile() {
     return -1;
   }
   const int fd = ::dup(::fileno(file));
-  std::fclose(file);
+  static_cast<void>(std::fclose(file));
   return fd;
 }
 
@@ -318,8 +318,8 @@ ProgramRun runProgram(const char* program, int inputFd, int outputFd,
       const rlimit limit{*fileSizeLimit, *fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ::signal(SIGPIPE, SIG_DFL);
-    ::signal(SIGXFSZ, SIG_DFL);
+    static_cast<void>(::signal(SIGPIPE, SIG_DFL));
+    static_cast<void>(::signal(SIGXFSZ, SIG_DFL));
     ::execl(program, program, static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -374,7 +374,7 @@ TEST_P(NonBlocking, SessionRunsAsWithBlockingPipes) {
   ASSERT_EQ(::pipe(input), 0);
   ASSERT_EQ(::pipe(output), 0);
   // A program that ends early must not end the test by SIGPIPE.
-  ::signal(SIGPIPE, SIG_IGN);
+  static_cast<void>(::signal(SIGPIPE, SIG_IGN));
   if (c.inputNonBlocking) {
     ::fcntl(input[0], F_SETFL, ::fcntl(input[0], F_GETFL) | O_NONBLOCK);
   }
@@ -525,7 +525,7 @@ TEST(FileSizeLimitAtATerminal, RestoresTheTerminalAndReports) {
   testsupport::PtySessionOptions options;
   // One block of 512 bytes in a POSIX shell: the menu and the help screen fit,
   // the next menu does not.
-  options.arguments = {"-c", "ulimit -f 1 && exec \"$0\" > \"$1\"", TARNEL_BINARY,
+  options.arguments = {"-c", R"(ulimit -f 1 && exec "$0" > "$1")", TARNEL_BINARY,
                        screenFile.string()};
   testsupport::PtySession session("/bin/sh", options);
   // A key is sent only while the program has the terminal in key mode, so

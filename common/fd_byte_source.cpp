@@ -4,6 +4,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Blocks until fd is readable (or at its end); EINTR just returns early.
+void waitUntilReadable(int fd) {
+  pollfd request{fd, POLLIN, 0};
+  static_cast<void>(::poll(&request, 1, -1));
+}
+
+}  // namespace
 
 bool FdByteSource::fill() {
   if (ended_) {
@@ -16,13 +28,26 @@ bool FdByteSource::fill() {
       end_ = static_cast<std::size_t>(count);
       return true;
     }
-    if (count < 0 && errno == EINTR) {
+    if (count == 0) {
+      ended_ = true;  // the end of a pipe or file, or a terminal that hung up
+      return false;
+    }
+    int error = errno;
+    if (error == EINTR) {
       continue;  // a handled signal (resume after Ctrl-Z, window change)
     }
-    // 0 is the end of a pipe or file, or a terminal that hung up; an error
-    // (EIO after a hang-up, EBADF for a closed descriptor) ends input too.
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      waitUntilReadable(fd_);  // left non-blocking by another program
+      continue;
+    }
+    // EIO is a terminal that hung up (or a background read that may not
+    // happen); EBADF a standard input that was closed: both end input, as
+    // an empty input does. Anything else is a real read error.
     ended_ = true;
-    return false;
+    if (error == EIO || error == EBADF) {
+      return false;
+    }
+    throw InputError(std::string("cannot read standard input: ") + std::strerror(error));
   }
 }
 

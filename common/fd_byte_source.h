@@ -3,19 +3,29 @@
 
 #include <array>
 #include <cstddef>
+#include <stdexcept>
 
 #include "byte_source.h"
+
+// Input could not be read for a reason other than its end or a hang-up
+// (standard input is a directory, a device error).
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class FdByteSource final : public ByteSource {
  public:
   explicit FdByteSource(int fd) : fd_(fd) {}
 
+  // Both throw InputError when a read fails (see fill()).
   int peek(int waitMillis) override;
   int next() override;
 
  private:
   // Reads more bytes into the buffer; false at the end of input, which is
   // then remembered so a closed or hung-up input is never read in a loop.
+  // A descriptor left non-blocking is waited on, not taken as ended.
   bool fill();
 
   int fd_;

@@ -44,3 +44,65 @@ bool parseInt(std::string_view text, std::size_t& position, int& value) {
   position = at;
   return true;
 }
+
+namespace {
+// Significant digits past which a number is out of range whatever they are:
+// 10^10 is more than any int.
+constexpr std::size_t kMaxSignificantDigits = 11;
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+}  // namespace
+
+void ExtractionText::clear() {
+  text_.clear();
+  state_ = State::between;
+  digitsStart_ = 0;
+}
+
+void ExtractionText::add(char c) {
+  switch (state_) {
+    case State::failed:
+      return;
+    case State::between:
+      // At the start of the line, or after a blank that is already kept.
+      if (isInputSpace(c)) {
+        return;
+      }
+      break;
+    case State::sign:
+      if (!isDigit(c)) {
+        state_ = State::failed;  // the sign alone fails its read
+        return;
+      }
+      break;
+    case State::digits:
+      if (isDigit(c)) {
+        if (text_.size() - digitsStart_ == 1 && text_.back() == '0') {
+          text_.pop_back();  // a leading zero
+        }
+        text_.push_back(c);
+        if (text_.size() - digitsStart_ >= kMaxSignificantDigits) {
+          state_ = State::failed;
+        }
+        return;
+      }
+      if (isInputSpace(c)) {
+        text_.push_back(' ');
+        state_ = State::between;
+        return;
+      }
+      break;
+  }
+  // The start of a read: a sign, a first digit, or a character it fails on.
+  text_.push_back(c);
+  if (c == '+' || c == '-') {
+    state_ = State::sign;
+  } else if (isDigit(c)) {
+    digitsStart_ = text_.size() - 1;
+    state_ = State::digits;
+  } else {
+    state_ = State::failed;
+  }
+}

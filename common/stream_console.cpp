@@ -72,8 +72,12 @@ StreamConsole::LineRead StreamConsole::readLine() {
   line_.clear();
   linePosition_ = 0;
   if (mode_.terminalInput) {
-    switch (editLine(input_, line_, [this](std::string_view text) { echo(text); })) {
+    std::string edited;
+    switch (editLine(input_, edited, [this](std::string_view text) { echo(text); })) {
       case LineEdit::ok:
+        for (char c : edited) {
+          line_.add(c);
+        }
         return LineRead::ok;
       case LineEdit::cancel:
         return LineRead::cancel;
@@ -81,29 +85,30 @@ StreamConsole::LineRead StreamConsole::readLine() {
         return LineRead::end;
     }
   }
+  // Read byte by byte to the line end, keeping only what number reads use.
   int byte = input_.next();
   if (byte == ByteSource::kEnd) {
     return LineRead::end;
   }
   while (byte != ByteSource::kEnd && byte != '\n') {
-    line_.push_back(static_cast<char>(byte));
+    line_.add(static_cast<char>(byte));
     byte = input_.next();
   }
   return LineRead::ok;
 }
 
 NumberRead StreamConsole::readNumber(int& value) {
-  linePosition_ = skipInputSpace(line_, linePosition_);
-  if (linePosition_ >= line_.size()) {
+  linePosition_ = skipInputSpace(line_.text(), linePosition_);
+  if (linePosition_ >= line_.text().size()) {
     flushBeforeWait();
   }
-  while (linePosition_ >= line_.size()) {
+  while (linePosition_ >= line_.text().size()) {
     if (readLine() != LineRead::ok) {
       return NumberRead::endOfInput;
     }
-    linePosition_ = skipInputSpace(line_, 0);
+    linePosition_ = skipInputSpace(line_.text(), 0);
   }
-  if (!parseInt(line_, linePosition_, value)) {
+  if (!parseInt(line_.text(), linePosition_, value)) {
     // The rest of a line that holds no number is dropped, so the next read
     // starts afresh instead of failing on the same text again.
     line_.clear();

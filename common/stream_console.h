@@ -16,6 +16,7 @@
 
 #include "byte_source.h"
 #include "console.h"
+#include "int_parser.h"
 #include "output_sink.h"
 
 struct StreamConsoleMode {
@@ -38,6 +39,10 @@ class StreamConsole : public Console {
   int readKey() override;
   NumberRead readNumber(int& value) override;
 
+  // Memory held for input lines, whatever their length: small unless a line
+  // holds many numbers that are still to be read.
+  [[nodiscard]] std::size_t heldInputBytes() const { return line_.text().capacity(); }
+
  private:
   enum class LineRead { ok, cancel, end };
   LineRead readLine();
@@ -48,7 +53,7 @@ class StreamConsole : public Console {
   OutputSink& output_;
   StreamConsoleMode mode_;
   std::string pending_;  // screen text not yet flushed; keeps its capacity
-  std::string line_;     // the input line number reads are working through
+  ExtractionText line_;  // the input line number reads are working through
   std::size_t linePosition_ = 0;
   bool atLineStart_ = true;
 };

@@ -212,8 +212,9 @@ class Session:
     def random_vectors(self):
         self.key("l")
         if self.chance(0.2):
-            # Refused: minimum above maximum, or too many vectors.
-            count, minimum, maximum = self.random.choice([(2, 5, 3), (600, 5, 5)])
+            # Refused: minimum above maximum, or more than memory can hold.
+            huge = 2_000_000_000
+            count, minimum, maximum = self.random.choice([(2, 5, 3), (huge, huge, huge)])
             self.number(count)
             self.number(minimum)
             self.number(maximum)

@@ -16,8 +16,8 @@ char lowerCaseKey(int code);
 // Clears the screen and writes "[" + key + title, then an empty line.
 void writeHeading(Console& console, char key, std::string_view title);
 
-// Writes the table's listing, or its empty-table line and then false: a
-// dialog that lists the table first stops there and goes to its pause.
+// Writes the table's listing (or its empty-table line). False for a table
+// without vectors: a command that lists the table first ends there.
 bool writeListing(Console& console, const wiktor& table);
 
 // Writes value in decimal, without building a string.

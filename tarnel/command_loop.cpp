@@ -1,11 +1,16 @@
 #include "command_loop.h"
 
+#include <algorithm>
+#include <array>
 #include <new>
 #include <string>
+#include <string_view>
 
+#include "arithmetic_dialogs.h"
 #include "dialog_frame.h"
 #include "editing_dialogs.h"
-#include "wiktor.h"
+#include "query_dialogs.h"
+#include "random_dialog.h"
 
 namespace {
 
@@ -34,12 +39,25 @@ constexpr char kMenuLines[] =
 
 constexpr char kEscapeKey = 27;
 
-void showAllCommand(Console& console, const wiktor& table, char key, const char* title) {
-  writeHeading(console, key, title);
-  writeListing(console, table);
+bool isExitKey(char key) {
+  return key == kEscapeKey || key == 'q' || key == 'x';
 }
 
-void helpCommand(Console& console) {
+void unassignedKeyCommand(Console& console) {
+  console.write("\nWybor niepoprawny, badz funkcja nie zostala zaimplementowana!\n");
+}
+
+// A command's dialog; the key table runs every dialog through this one
+// signature, and each entry hands its dialog only what it acts on.
+using Dialog = void (*)(Console& console, wiktor& table, const Platform& platform);
+
+template <auto dialog>
+void onTable(Console& console, wiktor& table, const Platform& /*platform*/) {
+  dialog(console, table);
+}
+
+void help(Console& console, wiktor& /*table*/, const Platform& /*platform*/) {
+  // Its heading names "?" also for the "/" key.
   console.clearScreen();
   console.write(
       "[?] Pomoc & Info\n\n"
@@ -48,87 +66,93 @@ void helpCommand(Console& console) {
       "Bledy i uwagi: zespol Orvenda, wersja 1.1\n");
 }
 
-void unassignedKeyCommand(Console& console) {
-  console.write("\nWybor niepoprawny, badz funkcja nie zostala zaimplementowana!\n");
+void randomVectors(Console& console, wiktor& table, const Platform& platform) {
+  randomVectorsDialog(console, table, platform.now, platform.memory);
 }
 
-// The platform dependencies the commands are given.
-struct Platform {
-  TimeSource now;
-  MemoryCeiling memory;
+// What the loop writes before a command's dialog runs.
+enum class Frame {
+  none,               // the dialog writes its whole screen
+  heading,            // the screen cleared, "[" + key + title and an empty line
+  headingAndListing,  // then the listing; an empty table ends the command there
 };
+
+struct Command {
+  char key;
+  Frame frame;
+  std::string_view title;  // written after "[" and the key
+  Dialog dialog;           // nullptr: the frame is the whole command
+  // Written when the dialog throws the plain int 1; empty for the dialogs
+  // that never throw it.
+  std::string_view intErrorLine;
+};
+
+// Every key but the exit keys, lower-cased; any key not found here is
+// unassigned. 0xF3 is the letter o with acute in Windows-1250.
+constexpr std::array kCommands{
+    Command{'w', Frame::headingAndListing, "] Wyswietl biezace wektory", nullptr, ""},
+    Command{'+', Frame::headingAndListing, "] ", nullptr, ""},
+    Command{'?', Frame::none, "", help, ""},
+    Command{'/', Frame::none, "", help, ""},
+    Command{'1', Frame::heading, "] Dodaj Wektor", onTable<addVectorDialog>, ""},
+    Command{'c', Frame::headingAndListing, "] Wyczysc Wektor", onTable<clearVectorDialog>, ""},
+    Command{'u', Frame::headingAndListing, "] Usun Wektor", onTable<removeVectorDialog>, ""},
+    Command{'e', Frame::headingAndListing, "] Wpisz Element", onTable<changeElementDialog>, ""},
+    Command{'z', Frame::headingAndListing, "] Wpisz Caly", onTable<changeAllDialog>, ""},
+    Command{'r', Frame::headingAndListing, "] Zmien Rozmiar", onTable<resizeDialog>, ""},
+    Command{'s', Frame::headingAndListing, "] Rozmiar wektora", onTable<lengthQueryDialog>, ""},
+    Command{'d', Frame::headingAndListing, "] Zwroc Element", onTable<elementQueryDialog>,
+            "Blad danych! (Wektor lub element nie istnieje)\n"},
+    Command{'p', Frame::headingAndListing, "] Pomnoz wektor przez skalar", onTable<scaleDialog>,
+            ""},
+    Command{'a', Frame::headingAndListing, "] Suma wektor\xF3w", onTable<sumDialog>, ""},
+    Command{'o', Frame::headingAndListing, "] Roznica wektor\xF3w", onTable<differenceDialog>, ""},
+    Command{'i', Frame::headingAndListing, "] Iloczyn skalarny wektorow", onTable<dotProductDialog>,
+            "Blad Danych! (Wektory nie istnieja, lub maja rozne wymiary)"},
+    Command{'l', Frame::heading, "] Utwoz losowo wektory", randomVectors, ""},
+};
+
+const Command* findCommand(char key) {
+  const auto* found = std::find_if(kCommands.begin(), kCommands.end(),
+                                   [key](const Command& command) { return command.key == key; });
+  return found == kCommands.end() ? nullptr : found;
+}
+
+// Writes the command's frame; false when an empty table ends the command.
+bool writeFrame(Console& console, const wiktor& table, const Command& command) {
+  if (command.frame == Frame::none) {
+    return true;
+  }
+  writeHeading(console, command.key, command.title);
+  return command.frame == Frame::heading || writeListing(console, table);
+}
+
+void runDialog(Console& console, wiktor& table, const Command& command, const Platform& platform) {
+  if (command.intErrorLine.empty()) {
+    command.dialog(console, table, platform);
+    return;
+  }
+  // The element query reports a missing vector or element, and dot missing
+  // vectors or unequal lengths, by throwing the plain int 1.
+  try {
+    command.dialog(console, table, platform);
+  } catch (int) {
+    console.write(command.intErrorLine);
+  }
+}
 
 // Runs the command of one key, without its pause; returns true for the exit
 // command.
-bool dispatchCommand(Console& console, wiktor& table, char key, Platform platform) {
-  switch (key) {
-    case kEscapeKey:
-    case 'q':
-    case 'x':
-      console.write("EXIT");
-      return true;
-    case 'w':
-      showAllCommand(console, table, key, "] Wyswietl biezace wektory");
-      break;
-    case '+':
-      showAllCommand(console, table, key, "] ");
-      break;
-    case '?':
-    case '/':
-      helpCommand(console);
-      break;
-    case '1':
-      addVectorDialog(console, table, key);
-      break;
-    case 'c':
-      clearVectorDialog(console, table, key);
-      break;
-    case 'u':
-      removeVectorDialog(console, table, key);
-      break;
-    case 'e':
-      changeElementDialog(console, table, key);
-      break;
-    case 'z':
-      changeAllDialog(console, table, key);
-      break;
-    case 'r':
-      resizeDialog(console, table, key);
-      break;
-    case 's':
-      lengthQueryDialog(console, table, key);
-      break;
-    case 'd':
-      // The element query reports a missing vector or element by throwing.
-      try {
-        elementQueryDialog(console, table, key);
-      } catch (int) {
-        console.write("Blad danych! (Wektor lub element nie istnieje)\n");
-      }
-      break;
-    case 'p':
-      scaleDialog(console, table, key);
-      break;
-    case 'a':
-      sumOrDifferenceDialog(console, table, key, /*subtract=*/false);
-      break;
-    case 'o':
-      sumOrDifferenceDialog(console, table, key, /*subtract=*/true);
-      break;
-    case 'i':
-      // dot reports missing vectors or unequal lengths by throwing.
-      try {
-        dotProductDialog(console, table, key);
-      } catch (int) {
-        console.write("Blad Danych! (Wektory nie istnieja, lub maja rozne wymiary)");
-      }
-      break;
-    case 'l':
-      randomVectorsDialog(console, table, key, platform.now, platform.memory);
-      break;
-    default:
-      unassignedKeyCommand(console);
-      break;
+bool dispatchCommand(Console& console, wiktor& table, char key, const Platform& platform) {
+  if (isExitKey(key)) {
+    console.write("EXIT");
+    return true;
+  }
+  const Command* command = findCommand(key);
+  if (command == nullptr) {
+    unassignedKeyCommand(console);
+  } else if (writeFrame(console, table, *command) && command->dialog != nullptr) {
+    runDialog(console, table, *command, platform);
   }
   return false;
 }
@@ -136,7 +160,7 @@ bool dispatchCommand(Console& console, wiktor& table, char key, Platform platfor
 // Runs the command of one key and its pause; returns true for the exit
 // command. A command that runs out of memory has left the table as it was:
 // it is reported on a line of its own and the session goes on.
-bool runCommand(Console& console, wiktor& table, char key, Platform platform) {
+bool runCommand(Console& console, wiktor& table, char key, const Platform& platform) {
   try {
     if (dispatchCommand(console, table, key, platform)) {
       return true;
@@ -156,9 +180,9 @@ bool runCommand(Console& console, wiktor& table, char key, Platform platform) {
 
 int menu(Console& console) {
   // The banner and the menu never change, so their text is built once.
-  static const std::string screen = std::string(kProgramTitle) + " v." + decimal(kMajorVersion) +
-                                    "." + decimal(kMinorVersion) + kBannerNotice + "\n\n" +
-                                    kMenuLines;
+  static const std::string screen =
+      std::string(kProgramTitle) + " v." + std::to_string(kMajorVersion) + "." +
+      std::to_string(kMinorVersion) + kBannerNotice + "\n\n" + kMenuLines;
   console.clearScreen();
   console.write(screen);
   return console.readKey();
@@ -170,12 +194,13 @@ int runTarnel(Console& console, TimeSource now, MemoryCeiling memory) {
 }
 
 int runTarnel(Console& console, wiktor& table, TimeSource now, MemoryCeiling memory) {
+  const Platform platform{.now = now, .memory = memory};
   bool exitRequested = false;
   while (!exitRequested) {
-    int code = menu(console);
+    const int code = menu(console);
     // With no key left to read, the end of input works as the exit key.
-    char key = code == kEndOfInput ? 'q' : commandKey(code);
-    exitRequested = runCommand(console, table, key, {.now = now, .memory = memory});
+    const char key = code == kEndOfInput ? 'q' : lowerCaseKey(code);
+    exitRequested = runCommand(console, table, key, platform);
   }
   console.flush();
   return 0;

@@ -1,16 +1,9 @@
 // tarnel's menu and command loop.
 #pragma once
 
-#include <ctime>
-
 #include "console.h"
-#include "memory_ceiling.h"
-#include "query_dialogs.h"
+#include "platform.h"
 #include "wiktor.h"
-
-inline std::time_t calendarTime() {
-  return std::time(nullptr);
-}
 
 // Clears the screen, writes the banner and the menu, and returns the code of
 // one key (not lower-cased), or kEndOfInput.

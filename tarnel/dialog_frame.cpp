@@ -1,6 +1,10 @@
 #include "dialog_frame.h"
 
-char commandKey(int code) {
+#include <array>
+#include <charconv>
+#include <limits>
+
+char lowerCaseKey(int code) {
   auto low = static_cast<unsigned char>(static_cast<unsigned>(code) & 0xffU);
   if (low >= 'A' && low <= 'Z') {
     low = static_cast<unsigned char>(low - 'A' + 'a');
@@ -16,36 +20,36 @@ void writeHeading(Console& console, char key, std::string_view title) {
   console.write("\n\n");
 }
 
-void writeListing(Console& console, const wiktor& table) {
-  // The result is not needed: the empty-table line is the whole listing.
-  static_cast<void>(table.show([&console](std::string_view piece) { console.write(piece); }));
-}
-
-bool listFirst(Console& console, const wiktor& table) {
+bool writeListing(Console& console, const wiktor& table) {
   return table.show([&console](std::string_view piece) { console.write(piece); }) == 0;
 }
 
-bool readValue(Console& console, int& value) {
+void writeNumber(Console& console, int value) {
+  // A sign and every digit of the most negative int.
+  std::array<char, std::numeric_limits<int>::digits10 + 2> digits{};
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  static_cast<void>(error);  // the buffer holds every int
+  console.write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+std::optional<int> readValue(Console& console) {
+  int value = 0;
   switch (console.readNumber(value)) {
     case NumberRead::ok:
-      return true;
+      return value;
     case NumberRead::notANumber:
       console.write("\nBlad danych! (to nie jest liczba)\n");
-      return false;
+      return std::nullopt;
     case NumberRead::endOfInput:
       // Nothing was typed to end the prompt's line; end it here.
       console.write("\n");
-      return false;
+      return std::nullopt;
   }
-  return false;
+  return std::nullopt;
 }
 
 void pause(Console& console) {
   console.readKey();
-}
-
-std::string decimal(int value) {
-  return std::to_string(value);
 }
 
 int lengthOrZero(const wiktor& table, int v) {

@@ -1,8 +1,9 @@
 // The pieces every command screen of tarnel is built from: the heading, the
-// listing that doubles as the empty-table test, number prompts and the pause.
+// listing that doubles as the empty-table test, prompts that show numbers,
+// number questions and the pause.
 #pragma once
 
-#include <string>
+#include <optional>
 #include <string_view>
 
 #include "console.h"
@@ -10,26 +11,45 @@
 
 // Lower-cases a key code the way the menu compares keys: the low 8 bits as a
 // character, A-Z mapped to a-z, every other code unchanged.
-char commandKey(int code);
+char lowerCaseKey(int code);
 
 // Clears the screen and writes "[" + key + title, then an empty line.
 void writeHeading(Console& console, char key, std::string_view title);
 
-// Writes the table's listing (or its empty-table line).
-void writeListing(Console& console, const wiktor& table);
+// Writes the table's listing (or its empty-table line). False for a table
+// without vectors: a command that lists the table first ends there.
+bool writeListing(Console& console, const wiktor& table);
 
-// Writes the listing; false when the table has no vectors, so the dialog
-// must stop and go to its pause.
-bool listFirst(Console& console, const wiktor& table);
+// Writes value in decimal, without building a string.
+void writeNumber(Console& console, int value);
 
-// Reads one number for a dialog. False when none was read: the dialog must
+inline void writePiece(Console& console, std::string_view text) {
+  console.write(text);
+}
+inline void writePiece(Console& console, int value) {
+  writeNumber(console, value);
+}
+
+// Writes texts and numbers one after the other, with no separator.
+template <typename... Pieces>
+void writePieces(Console& console, const Pieces&... pieces) {
+  (writePiece(console, pieces), ...);
+}
+
+// Reads one number for a dialog. Empty when none was read: the dialog must
 // then act on nothing and end. A text that is no int is reported here.
-bool readValue(Console& console, int& value);
+std::optional<int> readValue(Console& console);
+
+// Writes the prompt, made of texts and numbers, and reads one number as
+// readValue does.
+template <typename... Pieces>
+std::optional<int> ask(Console& console, const Pieces&... prompt) {
+  writePieces(console, prompt...);
+  return readValue(console);
+}
 
 // Waits for one key and throws it away.
 void pause(Console& console);
-
-std::string decimal(int value);
 
 // The length of vector v, or 0 when there is no such vector: the length
 // query and the change-all dialog treat both alike.

@@ -1,4 +1,4 @@
-#include "memory_ceiling.h"
+#include "platform.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

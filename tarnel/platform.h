@@ -1,0 +1,28 @@
+// What tarnel asks of the platform beyond the console: the calendar time
+// that seeds the random dialog, and how much memory the process may count
+// on. Tests and the fuzzer pass their own.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+// Seconds of calendar time that seed the random dialog's generator.
+using TimeSource = std::time_t (*)();
+
+inline std::time_t calendarTime() {
+  return std::time(nullptr);
+}
+
+// Bytes the process can hold at most. The random dialog compares its worst
+// case with it before it allocates anything.
+using MemoryCeiling = std::uint64_t (*)();
+
+// The smaller of the address space the process may use (getrlimit of
+// RLIMIT_AS, when it is set) and the machine's physical memory.
+std::uint64_t platformMemoryCeiling();
+
+// The platform dependencies the command loop hands on to the commands.
+struct Platform {
+  TimeSource now = calendarTime;
+  MemoryCeiling memory = platformMemoryCeiling;
+};

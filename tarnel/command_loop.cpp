@@ -166,7 +166,7 @@ bool runCommand(Console& console, wiktor& table, char key, const Platform& platf
       return true;
     }
   } catch (const std::bad_alloc&) {
-    console.flush();  // frees the screen buffer, which the report may need
+    console.flush();  // empties the screen buffer, so the report needs no new memory
     if (!console.atLineStart()) {
       console.write("\n");
     }

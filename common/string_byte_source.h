@@ -12,12 +12,12 @@ class StringByteSource final : public ByteSource {
  public:
   explicit StringByteSource(std::string bytes) : bytes_(std::move(bytes)) {}
 
-  int peek(int /*waitMillis*/) override {
-    return position_ < bytes_.size() ? static_cast<unsigned char>(bytes_[position_]) : kEnd;
+  int peek(InputWait /*wait*/) override {
+    return position_ < bytes_.size() ? static_cast<unsigned char>(bytes_[position_]) : kEndOfInput;
   }
   int next() override {
-    int byte = peek(0);
-    if (byte != kEnd) {
+    int byte = peek(kNoWait);
+    if (byte != kEndOfInput) {
       ++position_;
     }
     return byte;

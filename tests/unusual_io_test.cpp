@@ -51,7 +51,7 @@ class GeneratedInput final : public ByteSource {
   GeneratedInput(std::string head, char fill, std::size_t count, std::string tail)
       : head_(std::move(head)), fill_(fill), count_(count), tail_(std::move(tail)) {}
 
-  int peek(int /*waitMillis*/) override {
+  int peek(InputWait /*wait*/) override {
     if (position_ < head_.size()) {
       return static_cast<unsigned char>(head_[position_]);
     }
@@ -59,11 +59,11 @@ class GeneratedInput final : public ByteSource {
       return static_cast<unsigned char>(fill_);
     }
     const std::size_t inTail = position_ - head_.size() - count_;
-    return inTail < tail_.size() ? static_cast<unsigned char>(tail_[inTail]) : kEnd;
+    return inTail < tail_.size() ? static_cast<unsigned char>(tail_[inTail]) : kEndOfInput;
   }
   int next() override {
-    const int byte = peek(0);
-    if (byte != kEnd) {
+    const int byte = peek(kNoWait);
+    if (byte != kEndOfInput) {
       ++position_;
     }
     return byte;
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A source whose first read fails, as reading a directory does.
 class FailingInput final : public ByteSource {
  public:
-  int peek(int /*waitMillis*/) override { throw InputError("no input"); }
+  int peek(InputWait /*wait*/) override { throw InputError("no input"); }
   int next() override { throw InputError("no input"); }
 };
 

@@ -1,5 +1,7 @@
-// Input bytes from memory, for in-process sessions. A peek past the end
-// reports the end at once: a scripted session never waits.
+// Input bytes from memory, for in-process sessions: each byte of the string
+// once, in order, then kEndOfInput for good. No call ever waits, whatever the
+// wait asked for, so a scripted session never times out halfway through a
+// key: bytes of one key in the string always arrive together.
 #pragma once
 
 #include <cstddef>

@@ -27,8 +27,7 @@ class ByteSource {
   virtual ~ByteSource() = default;
 
   // The next byte (0-255) without consuming it; kEndOfInput, or kTimeout when
-  // wait passed first. A source that never waits (a string) reports its end
-  // at once. A signal that interrupts the wait does not shorten it.
+  // wait passed first. A signal that interrupts the wait does not shorten it.
   virtual int peek(InputWait wait) = 0;
   // Consumes and returns the next byte (0-255), blocking; kEndOfInput once
   // input has ended.

@@ -2,20 +2,34 @@
 // programs, a string in tests and under the fuzzer.
 #pragma once
 
+#include <chrono>
+
+#include "key_codes.h"
+
+// How long ByteSource::peek may wait for a byte that has not arrived yet.
+using InputWait = std::chrono::milliseconds;
+// Block until a byte comes or the input ends.
+inline constexpr InputWait kWaitForever = InputWait::max();
+// Only look at what has already arrived.
+inline constexpr InputWait kNoWait = InputWait::zero();
+
+// A stream of bytes read front to back, with a look at the next byte before
+// it is taken. Once a read has returned kEndOfInput every later read does too.
+// Not safe for use from several threads.
 class ByteSource {
  public:
-  static constexpr int kEnd = -1;      // no byte will ever come
-  static constexpr int kTimeout = -2;  // nothing arrived within the wait
-  static constexpr int kForever = -1;  // wait argument: block until a byte or the end
+  // peek: nothing arrived within its wait (the input goes on).
+  static constexpr int kTimeout = -2;
 
   ByteSource() = default;
   ByteSource(const ByteSource&) = delete;
   ByteSource& operator=(const ByteSource&) = delete;
   virtual ~ByteSource() = default;
 
-  // The next byte (0-255) without consuming it; kEnd, or kTimeout when
-  // waitMillis passed first.
-  virtual int peek(int waitMillis) = 0;
-  // Consumes and returns the next byte, blocking; kEnd once input has ended.
+  // The next byte (0-255) without consuming it; kEndOfInput, or kTimeout when
+  // wait passed first. A signal that interrupts the wait does not shorten it.
+  virtual int peek(InputWait wait) = 0;
+  // Consumes and returns the next byte (0-255), blocking; kEndOfInput once
+  // input has ended.
   virtual int next() = 0;
 };

@@ -1,13 +1,15 @@
 // The console both programs talk to: buffered screen output, screen clear,
 // one-key reads and number reads. The programs see only this interface, so
 // their whole command flow can run in-process on scripted input.
+//
+// Text is shown exactly as written, byte for byte. Once input has ended,
+// every later read reports the end again. A console is used from one thread.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// Returned by readKey when no key will ever come (input ended or hung up).
-inline constexpr int kEndOfInput = -1;
+#include "key_codes.h"
 
 enum class NumberRead {
   ok,          // a number was read into the out-parameter
@@ -22,7 +24,8 @@ class Console {
   Console& operator=(const Console&) = delete;
   virtual ~Console() = default;
 
-  // Appends to the screen buffer; nothing reaches the screen before flush().
+  // Appends to the screen buffer. The text may wait there until flush() or
+  // the next read; a long text may go out earlier.
   virtual void write(std::string_view text) = 0;
   // Clears the screen (a no-op where output is not a terminal).
   virtual void clearScreen() = 0;

@@ -3,8 +3,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -13,6 +16,30 @@ namespace {
 void waitUntilReadable(int fd) {
   pollfd request{fd, POLLIN, 0};
   static_cast<void>(::poll(&request, 1, -1));
+}
+
+// Waits up to wait for fd to become readable (or reach its end); false when
+// the time ran out. A signal that interrupts the wait (Ctrl-Z and fg, a
+// window change) does not end it: the wait goes on for the time that is
+// left, so the bytes that follow an Esc are still taken as one key. Another
+// poll failure returns true and leaves the error to the read.
+bool readableWithin(int fd, InputWait wait) {
+  using Clock = std::chrono::steady_clock;
+  // poll takes an int of milliseconds; a longer wait is as good as forever.
+  constexpr InputWait kLongestPoll{std::numeric_limits<int>::max()};
+  InputWait left = std::clamp(wait, InputWait::zero(), kLongestPoll);
+  const Clock::time_point deadline = Clock::now() + left;
+  for (;;) {
+    pollfd request{fd, POLLIN, 0};
+    int ready = ::poll(&request, 1, static_cast<int>(left.count()));
+    if (ready > 0 || (ready < 0 && errno != EINTR)) {
+      return true;
+    }
+    left = std::chrono::ceil<InputWait>(deadline - Clock::now());
+    if (ready == 0 || left <= InputWait::zero()) {
+      return false;
+    }
+  }
 }
 
 }  // namespace
@@ -51,27 +78,23 @@ bool FdByteSource::fill() {
   }
 }
 
-int FdByteSource::peek(int waitMillis) {
+int FdByteSource::peek(InputWait wait) {
   if (begin_ == end_) {
     if (ended_) {
-      return kEnd;
+      return kEndOfInput;
     }
-    if (waitMillis != kForever) {
-      pollfd request{fd_, POLLIN, 0};
-      int ready = ::poll(&request, 1, waitMillis);
-      if (ready == 0 || (ready < 0 && errno == EINTR)) {
-        return kTimeout;
-      }
+    if (wait != kWaitForever && !readableWithin(fd_, wait)) {
+      return kTimeout;
     }
     if (!fill()) {
-      return kEnd;
+      return kEndOfInput;
     }
   }
   return buffer_[begin_];
 }
 
 int FdByteSource::next() {
-  int byte = peek(kForever);
+  int byte = peek(kWaitForever);
   if (byte >= 0) {
     ++begin_;
   }

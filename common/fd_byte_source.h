@@ -1,4 +1,8 @@
 // Buffered input from a file descriptor (standard input of the programs).
+// The end of a pipe or file, a hung-up terminal and a closed descriptor all
+// end the input for good; a descriptor left non-blocking is waited on, and
+// reads and waits interrupted by a handled signal are resumed. The
+// descriptor is neither owned nor closed.
 #pragma once
 
 #include <array>
@@ -19,7 +23,7 @@ class FdByteSource final : public ByteSource {
   explicit FdByteSource(int fd) : fd_(fd) {}
 
   // Both throw InputError when a read fails (see fill()).
-  int peek(int waitMillis) override;
+  int peek(InputWait wait) override;
   int next() override;
 
  private:

@@ -1,4 +1,8 @@
 // Screen text to a file descriptor, in as few write calls as the kernel allows.
+// A write cut short is continued, one interrupted by a signal retried, and a
+// descriptor left non-blocking is waited on; any other failure throws
+// OutputError (or, in a best-effort sink, drops the rest of that text). The
+// descriptor is neither owned nor closed.
 #pragma once
 
 #include "output_sink.h"

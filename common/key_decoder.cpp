@@ -1,13 +1,10 @@
 #include "key_decoder.h"
 
+#include "key_codes.h"
+
 namespace {
 
-constexpr int kEscape = 0x1b;
 constexpr int kMeta = 0x80;
-
-bool isContinuationByte(int byte) {
-  return byte >= 0x80 && byte <= 0xbf;
-}
 
 bool isIntroducer(int byte) {
   return byte == '[' || byte == 'O';
@@ -16,7 +13,7 @@ bool isIntroducer(int byte) {
 // Consumes the next byte when it arrives in time and is accepted.
 template <typename Accept>
 bool takeIf(ByteSource& input, Accept accept) {
-  int byte = input.peek(kEscapeWaitMillis);
+  int byte = input.peek(kEscapeWait);
   if (byte < 0 || !accept(byte)) {
     return false;
   }
@@ -38,7 +35,7 @@ int readCharacter(ByteSource& input, int lead) {
 int readEscapeSequence(ByteSource& input) {
   int introducer = input.next();
   if (introducer == 'O') {
-    int final = input.peek(kEscapeWaitMillis);
+    int final = input.peek(kEscapeWait);
     if (final >= 0x40 && final <= 0x7e) {
       input.next();
       return kMeta | final;
@@ -48,7 +45,7 @@ int readEscapeSequence(ByteSource& input) {
   // CSI: parameter bytes 0x30-0x3f, intermediate bytes 0x20-0x2f, one final
   // byte 0x40-0x7e. The bound keeps a garbled sequence from eating input.
   for (int length = 0; length < 32; ++length) {
-    int byte = input.peek(kEscapeWaitMillis);
+    int byte = input.peek(kEscapeWait);
     if (byte >= 0x40 && byte <= 0x7e) {
       input.next();
       return kMeta | byte;
@@ -64,7 +61,7 @@ int readEscapeSequence(ByteSource& input) {
 // What follows an Esc: an escape sequence, a key sent with Meta (Alt), or
 // nothing within the wait (a lone Esc).
 int readAfterEscape(ByteSource& input) {
-  int next = input.peek(kEscapeWaitMillis);
+  int next = input.peek(kEscapeWait);
   if (next < 0) {
     return kEscape;
   }
@@ -78,7 +75,7 @@ int readAfterEscape(ByteSource& input) {
     return kMeta | readCharacter(input, next);
   }
   // Alt+Esc, or Alt with an arrow key. A third Esc is a key of its own.
-  if (isIntroducer(input.peek(kEscapeWaitMillis))) {
+  if (isIntroducer(input.peek(kEscapeWait))) {
     return kMeta | readEscapeSequence(input);
   }
   return kMeta | kEscape;
@@ -88,8 +85,8 @@ int readAfterEscape(ByteSource& input) {
 
 int decodeKey(ByteSource& input) {
   int byte = input.next();
-  if (byte == ByteSource::kEnd) {
-    return ByteSource::kEnd;
+  if (byte == kEndOfInput) {
+    return kEndOfInput;
   }
   if (byte == kEscape) {
     return readAfterEscape(input);

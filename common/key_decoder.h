@@ -2,9 +2,10 @@
 #pragma once
 
 #include "byte_source.h"
+#include "key_codes.h"
 
 // How long a lone Esc waits for the rest of an escape sequence.
-inline constexpr int kEscapeWaitMillis = 50;
+inline constexpr InputWait kEscapeWait{50};
 
 // Reads one key press from a terminal. Plain bytes come back as they are. An
 // arrow or function key (ESC [ ... or ESC O x) comes back as one code of
@@ -12,5 +13,7 @@ inline constexpr int kEscapeWaitMillis = 50;
 // together) as 0x80 | the key's code, and a UTF-8 character as its lead byte:
 // all are above 127 in their low 8 bits too, so no such key ever matches a
 // command letter. Only a lone Esc, with nothing after it within the escape
-// wait, is 27. Returns ByteSource::kEnd when input has ended.
+// wait, is 27 (kEscape). Returns kEndOfInput when input has ended. Takes from
+// input only the bytes of the key it returns: the next call starts with the
+// next key.
 int decodeKey(ByteSource& input);

@@ -1,5 +1,6 @@
 #include "line_editor.h"
 
+#include "key_codes.h"
 #include "key_decoder.h"
 
 namespace {
@@ -7,16 +8,11 @@ namespace {
 constexpr int kCtrlD = 0x04;
 constexpr int kCtrlH = 0x08;
 constexpr int kCtrlU = 0x15;
-constexpr int kEscape = 0x1b;
 constexpr int kDelete = 0x7f;
-
-bool isContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
-}
 
 // Removes the last character (all bytes of a UTF-8 one) and its cell on screen.
 void eraseLast(std::string& line, const std::function<void(std::string_view)>& echo) {
-  while (!line.empty() && isContinuationByte(line.back())) {
+  while (!line.empty() && isContinuationByte(static_cast<unsigned char>(line.back()))) {
     line.pop_back();
   }
   if (!line.empty()) {
@@ -27,13 +23,13 @@ void eraseLast(std::string& line, const std::function<void(std::string_view)>& e
 
 }  // namespace
 
-LineEdit editLine(ByteSource& input, std::string& line,
+LineRead editLine(ByteSource& input, std::string& line,
                   const std::function<void(std::string_view)>& echo) {
   line.clear();
   for (;;) {
-    int byte = input.peek(ByteSource::kForever);
-    if (byte == ByteSource::kEnd) {
-      return LineEdit::end;
+    int byte = input.peek(kWaitForever);
+    if (byte == kEndOfInput) {
+      return LineRead::end;
     }
     if (byte == kEscape) {
       decodeKey(input);  // arrows and function keys do not edit numbers
@@ -42,11 +38,11 @@ LineEdit editLine(ByteSource& input, std::string& line,
     input.next();
     if (byte == '\n' || byte == '\r') {
       echo("\n");
-      return LineEdit::ok;
+      return LineRead::ok;
     }
     if (byte == kCtrlD) {
       if (line.empty()) {
-        return LineEdit::cancel;
+        return LineRead::cancel;
       }
     } else if (byte == kDelete || byte == kCtrlH) {
       if (!line.empty()) {

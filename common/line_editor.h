@@ -8,13 +8,18 @@
 
 #include "byte_source.h"
 
-enum class LineEdit {
-  ok,      // Enter ended the line
-  cancel,  // Ctrl-D on an empty line
-  end,     // input ended (the terminal hung up)
+// How the reading of one input line ended.
+enum class LineRead {
+  ok,      // the line is complete (Enter, or its line end)
+  cancel,  // Ctrl-D on an empty line at a terminal
+  end,     // input ended (the terminal hung up) before a line end
 };
 
-// Reads one line into line (without its line end). echo puts text on the
-// screen at once.
-LineEdit editLine(ByteSource& input, std::string& line,
+// Reads one line into line (without its line end). Printable bytes (0x20
+// and up, except Delete) are kept and echoed; Backspace (Delete or Ctrl-H)
+// removes the last character, all bytes of a UTF-8 one, and Ctrl-U the whole
+// line, each wiping its cells on screen; arrow and function keys and other
+// control bytes are dropped. Enter (CR or LF) echoes a line end and returns
+// ok. echo puts text on the screen at once. Takes no byte past the line end.
+LineRead editLine(ByteSource& input, std::string& line,
                   const std::function<void(std::string_view)>& echo);

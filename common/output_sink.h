@@ -11,6 +11,9 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Takes screen text in order and passes it on whole: put returns only once
+// all of its text is written, or throws. Not safe for use from several
+// threads.
 class OutputSink {
  public:
   OutputSink() = default;
@@ -22,6 +25,7 @@ class OutputSink {
   virtual void put(std::string_view text) = 0;
 };
 
+// Collects everything put into one string; never fails.
 class StringSink final : public OutputSink {
  public:
   void put(std::string_view text) override { text_.append(text); }

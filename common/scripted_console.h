@@ -1,5 +1,8 @@
 // A console over an in-memory session, for tests and the fuzzer: input is a
-// byte string, and everything written is collected as a string.
+// byte string, and everything written is collected as a string. It is the
+// programs' own StreamConsole, so a session gives the bytes the programs
+// write when the same input is piped in (or, with terminalInput, typed at a
+// terminal with the screen never cleared).
 #pragma once
 
 #include <string>

@@ -13,10 +13,10 @@
 
 #include "fd_byte_source.h"
 #include "fd_output_sink.h"
+#include "key_at_a_time_mode.h"
 #include "screen_record.h"
 #include "stream_console.h"
 #include "terminal_codes.h"
-#include "terminal_mode.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ int runWithTerminal(const std::function<int(Console&)>& program,
   FdOutputSink terminalEcho(STDIN_FILENO, /*bestEffort=*/true);
   bool outputIsTerminal = ::isatty(STDOUT_FILENO) != 0;
 
-  RawTerminalMode keyMode(STDIN_FILENO);
+  KeyAtATimeMode keyMode(STDIN_FILENO);
   StreamConsoleMode mode;
   mode.terminalInput = keyMode.active();
   mode.clearCodes = outputIsTerminal && terminalUnderstandsEscapes();

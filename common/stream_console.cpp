@@ -25,7 +25,7 @@ void StreamConsole::write(std::string_view text) {
 
 void StreamConsole::clearScreen() {
   if (mode_.clearCodes) {
-    pending_.append(kClearSequence);
+    write(kClearSequence);
     atLineStart_ = true;  // the cursor is home
   }
 }
@@ -47,16 +47,16 @@ void StreamConsole::flush() {
 
 void StreamConsole::flushBeforeWait() {
   // Input that is already there is read without waiting: the screen is then
-  // written once the program really waits, or at the end.
-  if (pending_.size() >= kMaxHeldBack || input_.peek(0) < 0) {
+  // written once the program really waits, or at the end. Nothing waits
+  // here for its size: write sends the text out once it reaches kMaxHeldBack.
+  if (input_.peek(kNoWait) < 0) {
     flush();
   }
 }
 
 int StreamConsole::readKey() {
   flushBeforeWait();
-  int key = mode_.terminalInput ? decodeKey(input_) : input_.next();
-  return key == ByteSource::kEnd ? kEndOfInput : key;
+  return mode_.terminalInput ? decodeKey(input_) : input_.next();
 }
 
 void StreamConsole::echo(std::string_view text) {
@@ -68,29 +68,25 @@ void StreamConsole::echo(std::string_view text) {
   }
 }
 
-StreamConsole::LineRead StreamConsole::readLine() {
+LineRead StreamConsole::readLine() {
   line_.clear();
   linePosition_ = 0;
   if (mode_.terminalInput) {
     std::string edited;
-    switch (editLine(input_, edited, [this](std::string_view text) { echo(text); })) {
-      case LineEdit::ok:
-        for (char c : edited) {
-          line_.add(c);
-        }
-        return LineRead::ok;
-      case LineEdit::cancel:
-        return LineRead::cancel;
-      case LineEdit::end:
-        return LineRead::end;
+    LineRead result = editLine(input_, edited, [this](std::string_view text) { echo(text); });
+    if (result == LineRead::ok) {
+      for (char c : edited) {
+        line_.add(c);
+      }
     }
+    return result;
   }
   // Read byte by byte to the line end, keeping only what number reads use.
   int byte = input_.next();
-  if (byte == ByteSource::kEnd) {
+  if (byte == kEndOfInput) {
     return LineRead::end;
   }
-  while (byte != ByteSource::kEnd && byte != '\n') {
+  while (byte != kEndOfInput && byte != '\n') {
     line_.add(static_cast<char>(byte));
     byte = input_.next();
   }

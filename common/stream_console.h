@@ -9,6 +9,12 @@
 // extraction does, and numbers left on a line answer later number reads,
 // while keys come from the bytes after that line. So a session file runs
 // through a pipe exactly as the same keys typed at a terminal.
+//
+// Screen text is held back while the program has input to read without
+// waiting, and goes out in one piece when a read would wait, on flush(), or
+// once 64 KiB are pending; so a piped session writes few, large blocks. The
+// console refers to its source, sink and echo sink, which must outlive it.
+// Not safe for use from several threads.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +23,7 @@
 #include "byte_source.h"
 #include "console.h"
 #include "int_parser.h"
+#include "line_editor.h"
 #include "output_sink.h"
 
 struct StreamConsoleMode {
@@ -44,7 +51,6 @@ class StreamConsole : public Console {
   [[nodiscard]] std::size_t heldInputBytes() const { return line_.text().capacity(); }
 
  private:
-  enum class LineRead { ok, cancel, end };
   LineRead readLine();
   void flushBeforeWait();
   void echo(std::string_view text);

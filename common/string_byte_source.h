@@ -1,5 +1,7 @@
-// Input bytes from memory, for in-process sessions. A peek past the end
-// reports the end at once: a scripted session never waits.
+// Input bytes from memory, for in-process sessions: each byte of the string
+// once, in order, then kEndOfInput for good. No call ever waits, whatever the
+// wait asked for, so a scripted session never times out halfway through a
+// key: bytes of one key in the string always arrive together.
 #pragma once
 
 #include <cstddef>
@@ -12,12 +14,12 @@ class StringByteSource final : public ByteSource {
  public:
   explicit StringByteSource(std::string bytes) : bytes_(std::move(bytes)) {}
 
-  int peek(int /*waitMillis*/) override {
-    return position_ < bytes_.size() ? static_cast<unsigned char>(bytes_[position_]) : kEnd;
+  int peek(InputWait /*wait*/) override {
+    return position_ < bytes_.size() ? static_cast<unsigned char>(bytes_[position_]) : kEndOfInput;
   }
   int next() override {
-    int byte = peek(0);
-    if (byte != kEnd) {
+    int byte = peek(kNoWait);
+    if (byte != kEndOfInput) {
       ++position_;
     }
     return byte;

@@ -1,4 +1,5 @@
-// Control sequences the console writes to a terminal that understands them.
+// Control sequences the console writes to a terminal that understands them
+// (not to a dumb terminal, a pipe or a file).
 #pragma once
 
 #include <string_view>

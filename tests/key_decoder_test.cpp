@@ -27,7 +27,7 @@ class DecodeKey : public testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeKey, SplitsTheBytesIntoKeys) {
   StringByteSource input(GetParam().bytes);
   std::vector<int> keys;
-  for (int key = decodeKey(input); key != ByteSource::kEnd; key = decodeKey(input)) {
+  for (int key = decodeKey(input); key != kEndOfInput; key = decodeKey(input)) {
     keys.push_back(key);
   }
   EXPECT_EQ(keys, GetParam().keys);

@@ -172,6 +172,22 @@ TEST(ConsoleOutput, LongOutputIsWrittenOutWithoutWaitingForARead) {
   EXPECT_EQ(sink.bytes, kPieces * piece.size());
 }
 
+// A clear that brings the held-back text to the limit sends it out as a
+// write does, so nothing waits for a read to go out because of its size.
+TEST(ConsoleOutput, ClearCodesCountTowardsTheHeldBackLimit) {
+  StringByteSource input("");
+  StringSink sink;
+  StreamConsoleMode mode;
+  mode.clearCodes = true;
+  StreamConsole console(input, sink, mode);
+  const std::string screen(std::size_t{64} * 1024 - 1, 's');
+  console.write(screen);
+  ASSERT_EQ(sink.text(), "");
+  console.clearScreen();
+  EXPECT_EQ(sink.text(), screen + "\x1b[H\x1b[2J");
+  EXPECT_TRUE(console.atLineStart());
+}
+
 TEST(ConsoleOutput, RepeatedScreensReuseTheBuffer) {
 #if !COUNTING_ALLOCATOR_ACTIVE
   GTEST_SKIP() << "needs the counting operator new, which the address sanitizer replaces";

@@ -1,4 +1,4 @@
-#include "terminal_mode.h"
+#include "key_at_a_time_mode.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -16,8 +16,8 @@ int terminalFd = -1;
 termios originalMode{};
 termios keyMode{};
 volatile std::sig_atomic_t keyModeWanted = 0;
-std::atomic<RawTerminalMode::ResumeAction> resumeAction{nullptr};
-static_assert(std::atomic<RawTerminalMode::ResumeAction>::is_always_lock_free,
+std::atomic<KeyAtATimeMode::ResumeAction> resumeAction{nullptr};
+static_assert(std::atomic<KeyAtATimeMode::ResumeAction>::is_always_lock_free,
               "read from signal handlers");
 
 // Signals whose default action ends the process, apart from the real-time
@@ -74,7 +74,7 @@ void resumeInForeground() {
     return;
   }
   applyKeyMode();
-  if (RawTerminalMode::ResumeAction action = resumeAction.load()) {
+  if (KeyAtATimeMode::ResumeAction action = resumeAction.load()) {
     action();
   }
 }
@@ -145,7 +145,7 @@ void onContinue(int /*signal*/) {
 
 }  // namespace
 
-RawTerminalMode::RawTerminalMode(int fd) {
+KeyAtATimeMode::KeyAtATimeMode(int fd) {
   if (::isatty(fd) == 0 || ::tcgetattr(fd, &originalMode) != 0) {
     return;
   }
@@ -170,7 +170,7 @@ RawTerminalMode::RawTerminalMode(int fd) {
   active_ = true;
 }
 
-RawTerminalMode::~RawTerminalMode() {
+KeyAtATimeMode::~KeyAtATimeMode() {
   if (!active_) {
     return;
   }
@@ -185,7 +185,7 @@ RawTerminalMode::~RawTerminalMode() {
   savedCount = 0;
 }
 
-void RawTerminalMode::onResume(ResumeAction action) {
+void KeyAtATimeMode::onResume(ResumeAction action) {
   if (active_) {
     resumeAction.store(action);
   }

@@ -9,6 +9,7 @@
 #include "arithmetic_dialogs.h"
 #include "dialog_frame.h"
 #include "editing_dialogs.h"
+#include "key_codes.h"
 #include "query_dialogs.h"
 #include "random_dialog.h"
 
@@ -37,10 +38,8 @@ constexpr char kMenuLines[] =
     "? - Pomoc & Info\n"
     "X - Wyjdz z programu\n";
 
-constexpr char kEscapeKey = 27;
-
 bool isExitKey(char key) {
-  return key == kEscapeKey || key == 'q' || key == 'x';
+  return key == kEscape || key == 'q' || key == 'x';
 }
 
 void unassignedKeyCommand(Console& console) {

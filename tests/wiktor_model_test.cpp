@@ -8,10 +8,10 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "support/random_picker.h"
 #include "support/table_contents.h"
 #include "wiktor.h"
 
@@ -150,16 +150,11 @@ class TableModel {
   std::vector<std::vector<int32_t>> vectors_;
 };
 
-// Picks from a fixed-seed std::mt19937, whose sequence the standard fixes;
-// the standard's distributions differ between libraries, so none is used.
-class Picker {
+class Picker : public testsupport::RandomPicker {
  public:
-  explicit Picker(unsigned seed) : engine_(seed) {}
+  using RandomPicker::RandomPicker;
 
-  // 0 to bound - 1.
-  int below(int bound) { return static_cast<int>(engine_() % static_cast<unsigned>(bound)); }
-  bool percent(int chance) { return below(100) < chance; }
-  int32_t anyInt() { return static_cast<int32_t>(engine_()); }
+  int32_t anyInt() { return static_cast<int32_t>(bits()); }
 
   // Mostly a vector of the table; otherwise a number just outside it or far out.
   int vectorNumber(int count) {
@@ -199,9 +194,6 @@ class Picker {
         return anyInt();
     }
   }
-
- private:
-  std::mt19937 engine_;
 };
 
 class WiktorModelTest : public testing::TestWithParam<unsigned> {

@@ -1,6 +1,7 @@
 #include "support/pty_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -104,6 +105,24 @@ std::optional<int> exitCodeOf(int waitStatus) {
     return WEXITSTATUS(waitStatus);
   }
   return std::nullopt;
+}
+
+void expectModesAsAtStart(const PtySession& session) {
+  const termios now = session.currentModes();
+  const termios& start = session.modesAtStart();
+  EXPECT_EQ(now.c_lflag, start.c_lflag);
+  EXPECT_EQ(now.c_iflag, start.c_iflag);
+  EXPECT_EQ(now.c_oflag, start.c_oflag);
+  EXPECT_EQ(now.c_cflag, start.c_cflag);
+  EXPECT_EQ(std::memcmp(now.c_cc, start.c_cc, sizeof now.c_cc), 0) << "control characters";
+}
+
+void expectEndedBySignal(PtySession& session, int signal, PtySession::Milliseconds timeout) {
+  const std::optional<int> status = session.waitForExit(timeout);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  ASSERT_TRUE(WIFSIGNALED(*status)) << "exit code " << WEXITSTATUS(*status);
+  EXPECT_EQ(WTERMSIG(*status), signal);
+  expectModesAsAtStart(session);
 }
 
 PtySession::PtySession(const std::string& program, PtySessionOptions options) {

@@ -117,4 +117,13 @@ class PtySession {
 // Convenience for assertions: the exit code if the status is a normal exit.
 std::optional<int> exitCodeOf(int waitStatus);
 
+// Fails the test unless the terminal's whole line discipline setting (modes
+// and control characters, not only the flags the programs change) is the one
+// it had before the program started.
+void expectModesAsAtStart(const PtySession& session);
+
+// Fails the test unless the program ends within `timeout`, ended by `signal`,
+// and left the terminal's modes as it found them.
+void expectEndedBySignal(PtySession& session, int signal, PtySession::Milliseconds timeout);
+
 }  // namespace testsupport

@@ -26,10 +26,8 @@
 #include <utility>
 #include <vector>
 
-#include "command_loop.h"
-#include "demo.h"
-#include "scripted_console.h"
 #include "support/pty_session.h"
+#include "support/reference_screens.h"
 #include "support/run_program.h"
 
 namespace {
@@ -49,20 +47,6 @@ constexpr milliseconds kQuiet(200);
 constexpr milliseconds kBigInput(60000);
 
 constexpr char kMenuEnd[] = "X - Wyjdz z programu\r\n";
-
-// What each program writes for a session, run in-process: the reference for
-// what the real binary must write through a pipe or a file.
-std::string tarnelScreen(const std::string& keys) {
-  ScriptedConsole console(keys);
-  runTarnel(console);
-  return console.output();
-}
-
-std::string lirrowScreen() {
-  ScriptedConsole console("");
-  runListDemo(console);
-  return console.output();
-}
 
 // --- Signals and hang-ups while a program waits -----------------------------
 

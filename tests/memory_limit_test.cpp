@@ -8,22 +8,12 @@
 
 #include "support/counting_allocator.h"
 #include "support/run_program.h"
+#include "support/screen_text.h"
 
 namespace {
 
 constexpr rlim_t kAddressSpace = 48LL << 20;
 constexpr int kEmptyVectors = 400'000;
-
-// The text a command writes between its last input and the pause: what
-// follows `from` up to the next menu.
-std::string replyAfter(const std::string& screen, const std::string& from, std::size_t start = 0) {
-  std::size_t at = screen.find(from, start);
-  if (at == std::string::npos) {
-    return "<" + from + " not found>";
-  }
-  at += from.size();
-  return screen.substr(at, screen.find("Orvenda", at) - at);
-}
 
 std::string tableListing() {
   std::string listing = "wektor 1: [10] [11] [12] \n";

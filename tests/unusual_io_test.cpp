@@ -37,6 +37,7 @@
 #include "string_sink.h"
 #include "support/file_io.h"
 #include "support/pty_session.h"
+#include "support/reference_screens.h"
 #include "support/run_program.h"
 
 namespace {
@@ -255,19 +256,6 @@ TEST(LineReading, EveryShortLineReadsAsTheWholeLine) {
 }
 
 // --- Running the real programs with unusual descriptors -------------------------
-
-// The screen of a whole session, run in-process: what the program must write.
-std::string tarnelScreen(const std::string& keys) {
-  ScriptedConsole console(keys);
-  runTarnel(console);
-  return console.output();
-}
-
-std::string lirrowScreen() {
-  ScriptedConsole console("");
-  runListDemo(console);
-  return console.output();
-}
 
 // The program's exit code, or the negated number of the signal that ended it.
 int exitCode(const ProcessResult& run) {

@@ -64,10 +64,6 @@ class PtySession {
   // Everything read from the terminal since the start, across all calls.
   const std::string& transcript() const { return transcript_; }
 
-  // True once the program's side of the terminal has been closed by every
-  // process holding it; no more output can come.
-  bool outputEnded() const { return outputEnded_; }
-
   // The terminal's current settings, read through the master side (on Linux
   // these are the slave's line discipline settings).
   termios currentModes() const;
@@ -83,7 +79,7 @@ class PtySession {
   // Closes the keyboard-and-screen side, as when the terminal window is
   // closed: the program's terminal hangs up (SIGHUP, then end of input and
   // failing writes). Afterwards nothing can be sent, read or queried, but
-  // waitForExit still works. Use this instead of closing masterFd() directly.
+  // waitForExit still works.
   void hangUp();
 
   // With PtySessionOptions::outputToPipe: reads from the pipe until at least
@@ -95,8 +91,6 @@ class PtySession {
   void closeOutputPipe();
 
   pid_t pid() const { return pid_; }
-  // The master side, for what the methods above do not cover; -1 after hangUp.
-  int masterFd() const { return masterFd_; }
 
  private:
   // Reads what is available within `timeout` into pending_; false when

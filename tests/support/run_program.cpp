@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <thread>
 
-extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
-
 namespace testsupport {
 namespace {
 

@@ -50,7 +50,7 @@ class ListModel {
 
   void sort() { std::sort(strings_.begin(), strings_.end()); }
 
-  std::string printed() const {
+  [[nodiscard]] std::string printed() const {
     if (strings_.empty()) {
       return "lista jest pusta\n";
     }
@@ -61,7 +61,7 @@ class ListModel {
     return line + "\n";
   }
 
-  const std::vector<std::string>& strings() const { return strings_; }
+  [[nodiscard]] const std::vector<std::string>& strings() const { return strings_; }
 
  private:
   std::size_t insertAt(std::size_t at, const std::string& text) {
@@ -121,7 +121,7 @@ std::string quoted(const std::string& text) {
       out += static_cast<char>(c);
     } else {
       char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+      static_cast<void>(std::snprintf(escape, sizeof escape, "\\x%02x", c));
       out += escape;
     }
   }

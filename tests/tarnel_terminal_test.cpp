@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <string>
+#include <utility>
 
 #include "support/pty_session.h"
 
@@ -26,7 +27,8 @@ constexpr tcflag_t kLineModes = ICANON | ECHO;
 
 class TarnelTerminal : public testing::Test {
  protected:
-  explicit TarnelTerminal(PtySessionOptions options = {}) : session_(TARNEL_BINARY, options) {}
+  explicit TarnelTerminal(PtySessionOptions options = {})
+      : session_(TARNEL_BINARY, std::move(options)) {}
 
   void SetUp() override {
     ASSERT_NE(session_.readUntil(kMenuEnd, kWait).find(kMenuEnd), std::string::npos);

@@ -4,18 +4,17 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
+#include <utility>
 
 namespace testsupport {
 namespace {
@@ -47,7 +46,10 @@ std::vector<std::string> buildEnvironment(
   }
   for (const auto& [name, value] : overrides) {
     if (!value.empty()) {
-      entries.push_back(name + "=" + value);
+      std::string entry = name;
+      entry += '=';
+      entry += value;
+      entries.push_back(std::move(entry));
     }
   }
   return entries;
@@ -55,6 +57,7 @@ std::vector<std::string> buildEnvironment(
 
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
   for (std::string& text : strings) {
     pointers.push_back(text.data());
   }
@@ -88,7 +91,7 @@ Milliseconds remainingUntil(Clock::time_point deadline) {
   // Dispositions and the mask survive exec; give the program the defaults a
   // shell would, whatever the test runner has set up.
   for (int signalNumber : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) {
-    signal(signalNumber, SIG_DFL);
+    static_cast<void>(signal(signalNumber, SIG_DFL));
   }
   sigset_t none;
   sigemptyset(&none);

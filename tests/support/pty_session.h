@@ -62,13 +62,13 @@ class PtySession {
   std::string readFor(Milliseconds window);
 
   // Everything read from the terminal since the start, across all calls.
-  const std::string& transcript() const { return transcript_; }
+  [[nodiscard]] const std::string& transcript() const { return transcript_; }
 
   // The terminal's current settings, read through the master side (on Linux
   // these are the slave's line discipline settings).
-  termios currentModes() const;
+  [[nodiscard]] termios currentModes() const;
   // The settings the terminal had before the program started.
-  const termios& modesAtStart() const { return modesAtStart_; }
+  [[nodiscard]] const termios& modesAtStart() const { return modesAtStart_; }
 
   // Waits up to `timeout` for the program to end and returns its raw wait
   // status (use WIFEXITED / WEXITSTATUS / WIFSIGNALED / WTERMSIG), or nothing
@@ -90,7 +90,7 @@ class PtySession {
   // program's next write to the pipe fails (SIGPIPE or EPIPE).
   void closeOutputPipe();
 
-  pid_t pid() const { return pid_; }
+  [[nodiscard]] pid_t pid() const { return pid_; }
 
  private:
   // Reads what is available within `timeout` into pending_; false when

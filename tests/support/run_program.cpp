@@ -116,6 +116,7 @@ ProcessResult runProgram(const std::string& program, const std::string& input,
                                                       : options.outputFd;
   const std::vector<std::string> environment = environmentWith(options.environment);
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (const std::string& entry : environment) {
     envp.push_back(const_cast<char*>(entry.c_str()));
   }

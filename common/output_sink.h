@@ -2,7 +2,6 @@
 #pragma once
 
 #include <stdexcept>
-#include <string>
 #include <string_view>
 
 // Screen text could not be written (closed pipe, full disk, hung-up terminal).
@@ -23,14 +22,4 @@ class OutputSink {
 
   // Writes all of text or throws OutputError.
   virtual void put(std::string_view text) = 0;
-};
-
-// Collects everything put into one string; never fails.
-class StringSink final : public OutputSink {
- public:
-  void put(std::string_view text) override { text_.append(text); }
-  [[nodiscard]] const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/file_io.h"
-#include "support/process_pipe.h"
+#include "support/run_program.h"
 #include "support/session_files.h"
 
 namespace {
@@ -37,7 +37,7 @@ TEST_P(ExampleSession, WritesItsExpectedOutput) {
   ASSERT_FALSE(keys.empty());
   ASSERT_FALSE(expected.empty());
 
-  ProcessResult result = runWithInput(TARNEL_BINARY, keys);
+  testsupport::ProcessResult result = testsupport::runProgram(TARNEL_BINARY, keys);
 
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitStatus, 0);

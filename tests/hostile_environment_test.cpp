@@ -26,40 +26,27 @@
 #include <utility>
 #include <vector>
 
-#include "command_loop.h"
-#include "demo.h"
-#include "scripted_console.h"
-#include "support/process_pipe.h"
 #include "support/pty_session.h"
+#include "support/reference_screens.h"
+#include "support/run_program.h"
 
 namespace {
 
 using std::chrono::milliseconds;
+using testsupport::ProcessResult;
 using testsupport::PtySession;
 using testsupport::PtySessionOptions;
+using testsupport::RunOptions;
+using testsupport::runProgram;
 using Clock = std::chrono::steady_clock;
 
 // Generous for a sanitizer build on a busy machine, yet far below a hang.
 constexpr milliseconds kScreenWait(5000);
 constexpr milliseconds kPromptly(5000);
 constexpr milliseconds kQuiet(200);
-constexpr int kBigInputMillis = 60000;
+constexpr milliseconds kBigInput(60000);
 
 constexpr char kMenuEnd[] = "X - Wyjdz z programu\r\n";
-
-// What each program writes for a session, run in-process: the reference for
-// what the real binary must write through a pipe or a file.
-std::string tarnelScreen(const std::string& keys) {
-  ScriptedConsole console(keys);
-  runTarnel(console);
-  return console.output();
-}
-
-std::string lirrowScreen() {
-  ScriptedConsole console("");
-  runListDemo(console);
-  return console.output();
-}
 
 // --- Signals and hang-ups while a program waits -----------------------------
 
@@ -141,17 +128,6 @@ std::vector<EndingCase> endingCases() {
   return cases;
 }
 
-// The whole line discipline setting, not just the flags the programs change.
-void expectModesAsAtStart(const PtySession& session) {
-  const termios now = session.currentModes();
-  const termios& start = session.modesAtStart();
-  EXPECT_EQ(now.c_lflag, start.c_lflag);
-  EXPECT_EQ(now.c_iflag, start.c_iflag);
-  EXPECT_EQ(now.c_oflag, start.c_oflag);
-  EXPECT_EQ(now.c_cflag, start.c_cflag);
-  EXPECT_EQ(std::memcmp(now.c_cc, start.c_cc, sizeof now.c_cc), 0) << "control characters";
-}
-
 class EndWhileWaiting : public testing::TestWithParam<EndingCase> {};
 
 TEST_P(EndWhileWaiting, EndsPromptlyAndRestoresTheTerminal) {
@@ -181,17 +157,15 @@ TEST_P(EndWhileWaiting, EndsPromptlyAndRestoresTheTerminal) {
       session.hangUp();
       break;
   }
-  const std::optional<int> status = session.waitForExit(kPromptly);
-  ASSERT_TRUE(status.has_value()) << "still running";
   if (endingCase.ending == Ending::hangUp) {
+    const std::optional<int> status = session.waitForExit(kPromptly);
+    ASSERT_TRUE(status.has_value()) << "still running";
     // The kernel sends SIGHUP; a program that missed it must still see the
     // end of its input. Either way no crash.
     EXPECT_TRUE(!WIFSIGNALED(*status) || WTERMSIG(*status) == SIGHUP) << WTERMSIG(*status);
     return;  // a hung-up terminal has no modes left to look at
   }
-  ASSERT_TRUE(WIFSIGNALED(*status)) << "exit code " << WEXITSTATUS(*status);
-  EXPECT_EQ(WTERMSIG(*status), expectedSignal);
-  expectModesAsAtStart(session);
+  testsupport::expectEndedBySignal(session, expectedSignal, kPromptly);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, EndWhileWaiting, testing::ValuesIn(endingCases()),
@@ -264,138 +238,58 @@ enum class Output {
   pipeReaderLeaves,   // the reader takes a little and goes
 };
 
-struct Outcome {
-  bool ended = false;  // within the time limit
-  int status = 0;      // raw wait status
-  std::string output;  // for Output::file
-  std::string errors;  // standard error
-};
-
-std::string readAll(FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char buffer[65536];
-  for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-    text.append(buffer, count);
-  }
-  return text;
-}
-
 // Runs program with its standard streams set up as a shell redirection would
 // set them, and SIGPIPE at its default or ignored (as some launchers leave it).
-Outcome runRedirected(const char* program, Input input, const std::string& bytes, Output output,
-                      bool ignoreSigpipe = false, milliseconds limit = kPromptly) {
-  Outcome outcome;
-  FILE* inputFile = std::tmpfile();
-  FILE* outputFile = std::tmpfile();
-  FILE* errorFile = std::tmpfile();
-  if (inputFile == nullptr || outputFile == nullptr || errorFile == nullptr) {
-    ADD_FAILURE() << "no temporary file";
-    return outcome;
-  }
-  std::fwrite(bytes.data(), 1, bytes.size(), inputFile);
-  std::fflush(inputFile);
-  std::rewind(inputFile);
-  int pipeEnds[2] = {-1, -1};
-  if (output == Output::pipeWithoutReader || output == Output::pipeReaderLeaves) {
-    if (::pipe(pipeEnds) != 0) {
-      ADD_FAILURE() << "no pipe";
-      return outcome;
-    }
-    if (output == Output::pipeWithoutReader) {
-      ::close(pipeEnds[0]);
-      pipeEnds[0] = -1;
-    }
-  }
-  const int deviceFull = output == Output::deviceFull ? ::open("/dev/full", O_WRONLY) : -1;
-
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // Between fork and exec: async-signal-safe calls only.
-    if (input == Input::closed) {
-      ::close(STDIN_FILENO);
-    } else {
-      ::dup2(::fileno(inputFile), STDIN_FILENO);
-    }
-    switch (output) {
-      case Output::file:
-        ::dup2(::fileno(outputFile), STDOUT_FILENO);
-        break;
-      case Output::closed:
-        ::close(STDOUT_FILENO);
-        break;
-      case Output::deviceFull:
-        ::dup2(deviceFull, STDOUT_FILENO);
-        break;
-      case Output::pipeWithoutReader:
-      case Output::pipeReaderLeaves:
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        break;
-    }
-    ::dup2(::fileno(errorFile), STDERR_FILENO);
-    for (int fd = STDERR_FILENO + 1; fd < 256; ++fd) {
-      ::close(fd);
-    }
-    ::signal(SIGPIPE, ignoreSigpipe ? SIG_IGN : SIG_DFL);
-    ::execl(program, program, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  if (pipeEnds[1] >= 0) {
-    ::close(pipeEnds[1]);
-  }
-  if (deviceFull >= 0) {
-    ::close(deviceFull);
-  }
-  const auto deadline = Clock::now() + limit;
-  if (pipeEnds[0] >= 0) {
-    // Take the first screenful, then leave, as `| head` does.
-    std::size_t taken = 0;
-    char buffer[4096];
-    pollfd readable{pipeEnds[0], POLLIN, 0};
-    while (taken < 1000 && ::poll(&readable, 1, 100) >= 0 && Clock::now() < deadline) {
-      const ssize_t count = ::read(pipeEnds[0], buffer, sizeof buffer);
-      if (count <= 0) {
-        break;
-      }
-      taken += static_cast<std::size_t>(count);
-    }
-    ::close(pipeEnds[0]);
-  }
-  while (Clock::now() < deadline) {
-    if (::waitpid(pid, &outcome.status, WNOHANG) == pid) {
-      outcome.ended = true;
+ProcessResult runRedirected(const char* program, Input input, const std::string& bytes,
+                            Output output, bool ignoreSigpipe = false) {
+  RunOptions options;
+  options.timeout = kPromptly;
+  options.ignoreSigpipe = ignoreSigpipe;
+  options.inputFd = input == Input::closed ? testsupport::kClosed : testsupport::kFile;
+  switch (output) {
+    case Output::file:
+      options.outputFd = testsupport::kFile;
       break;
-    }
-    std::this_thread::sleep_for(milliseconds(2));
+    case Output::closed:
+      options.outputFd = testsupport::kClosed;
+      break;
+    case Output::deviceFull:
+      break;  // below
+    case Output::pipeWithoutReader:
+      options.outputReadLimit = 0;
+      break;
+    case Output::pipeReaderLeaves:
+      options.outputReadLimit = 1000;  // the first screenful, as `| head` takes it
+      break;
   }
-  if (!outcome.ended) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &outcome.status, 0);
+  if (output != Output::deviceFull) {
+    return runProgram(program, bytes, options);
   }
-  outcome.output = readAll(outputFile);
-  outcome.errors = readAll(errorFile);
-  std::fclose(inputFile);
-  std::fclose(outputFile);
-  std::fclose(errorFile);
-  return outcome;
+  const int deviceFull = ::open("/dev/full", O_WRONLY);
+  if (deviceFull < 0) {
+    ADD_FAILURE() << "no /dev/full";
+    return {};
+  }
+  options.outputFd = deviceFull;
+  ProcessResult result = runProgram(program, bytes, options);
+  ::close(deviceFull);
+  return result;
 }
 
 TEST(ClosedInput, TarnelEndsCleanlyAtTheMenu) {
-  const Outcome outcome = runRedirected(TARNEL_BINARY, Input::closed, "", Output::file);
-  ASSERT_TRUE(outcome.ended) << "still running";
-  ASSERT_TRUE(WIFEXITED(outcome.status));
-  EXPECT_EQ(WEXITSTATUS(outcome.status), 0);
+  const ProcessResult outcome = runRedirected(TARNEL_BINARY, Input::closed, "", Output::file);
+  ASSERT_FALSE(outcome.timedOut) << "still running";
+  EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.output, tarnelScreen(""));
-  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(outcome.errorOutput, "");
 }
 
 TEST(ClosedInput, LirrowRunsItsWholeScript) {
-  const Outcome outcome = runRedirected(LIRROW_BINARY, Input::closed, "", Output::file);
-  ASSERT_TRUE(outcome.ended) << "still running";
-  ASSERT_TRUE(WIFEXITED(outcome.status));
-  EXPECT_EQ(WEXITSTATUS(outcome.status), 0);
+  const ProcessResult outcome = runRedirected(LIRROW_BINARY, Input::closed, "", Output::file);
+  ASSERT_FALSE(outcome.timedOut) << "still running";
+  EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.output, lirrowScreen());
-  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(outcome.errorOutput, "");
 }
 
 // Sessions that end at each kind of place where tarnel waits for input.
@@ -412,7 +306,9 @@ class EndOfInput : public testing::TestWithParam<EndOfInputCase> {};
 
 TEST_P(EndOfInput, TarnelEndsCleanlyThroughAPipe) {
   const std::string& keys = GetParam().keys;
-  const ProcessResult result = runWithInput(TARNEL_BINARY, keys, kBigInputMillis);
+  RunOptions options;
+  options.timeout = kBigInput;
+  const ProcessResult result = runProgram(TARNEL_BINARY, keys, options);
   ASSERT_FALSE(result.timedOut) << "still running";
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.errorOutput, "");
@@ -465,22 +361,21 @@ std::string longSession() {
 
 TEST_P(OutputFailure, EndsPromptlyWithAFailureStatusAndNoCrashReport) {
   const OutputFailureCase& failureCase = GetParam();
-  const Outcome outcome = runRedirected(failureCase.program, Input::bytes, longSession(),
-                                        failureCase.output, failureCase.ignoreSigpipe);
-  ASSERT_TRUE(outcome.ended) << "still running";
-  if (WIFSIGNALED(outcome.status)) {
+  const ProcessResult outcome = runRedirected(failureCase.program, Input::bytes, longSession(),
+                                              failureCase.output, failureCase.ignoreSigpipe);
+  ASSERT_FALSE(outcome.timedOut) << "still running";
+  if (outcome.signal != 0) {
     // What a shell pipeline does to a writer whose reader is gone: quiet.
     EXPECT_FALSE(failureCase.ignoreSigpipe);
-    EXPECT_EQ(WTERMSIG(outcome.status), SIGPIPE);
-    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.signal, SIGPIPE);
+    EXPECT_EQ(outcome.errorOutput, "");
     return;
   }
-  ASSERT_TRUE(WIFEXITED(outcome.status));
-  EXPECT_NE(WEXITSTATUS(outcome.status), 0);
+  EXPECT_GT(outcome.exitStatus, 0);
   // One line naming the program, nothing from a sanitizer or an abort.
   const std::string prefix = std::string(std::strrchr(failureCase.program, '/') + 1) + ": ";
-  EXPECT_TRUE(outcome.errors.starts_with(prefix)) << outcome.errors;
-  EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << outcome.errors;
+  EXPECT_TRUE(outcome.errorOutput.starts_with(prefix)) << outcome.errorOutput;
+  EXPECT_EQ(outcome.errorOutput.find('\n'), outcome.errorOutput.size() - 1) << outcome.errorOutput;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -528,7 +423,9 @@ class ArbitraryInput : public testing::TestWithParam<ArbitraryInputCase> {};
 
 TEST_P(ArbitraryInput, IsReadByTheNumberRulesWithoutHanging) {
   const ArbitraryInputCase& inputCase = GetParam();
-  const ProcessResult result = runWithInput(TARNEL_BINARY, inputCase.keys(), kBigInputMillis);
+  RunOptions options;
+  options.timeout = kBigInput;
+  const ProcessResult result = runProgram(TARNEL_BINARY, inputCase.keys(), options);
   ASSERT_FALSE(result.timedOut) << "still running";
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.errorOutput, "");

@@ -1,6 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "scripted_console.h"
 #include "support/file_io.h"
 #include "support/pty_session.h"
+#include "support/run_program.h"
 #include "support/session_files.h"
 
 namespace {
@@ -89,30 +91,34 @@ TEST(DemoGolden, HasEighteenLinesWithTheLongListLines) {
 
 struct PipeRun {
   const char* name;
-  const char* inputRedirect;  // shell text that feeds the program's stdin
+  bool fromDevNull;  // standard input is /dev/null, not a pipe
+  const char* keys;  // fed through the pipe otherwise
 };
 
 class DemoBinaryPipeTest : public ::testing::TestWithParam<PipeRun> {};
 
 TEST_P(DemoBinaryPipeTest, WritesTheGoldenTranscriptAndExitsZero) {
-  const std::string command = std::string(GetParam().inputRedirect) + " '" LIRROW_BINARY "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[4096];
-  for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    output.append(buffer, count);
+  const PipeRun& run = GetParam();
+  testsupport::RunOptions options;
+  const int devNull = run.fromDevNull ? ::open("/dev/null", O_RDONLY) : -1;
+  if (run.fromDevNull) {
+    ASSERT_GE(devNull, 0);
+    options.inputFd = devNull;
   }
-  const int status = pclose(pipe);
+  const testsupport::ProcessResult result =
+      testsupport::runProgram(LIRROW_BINARY, run.keys, options);
+  if (devNull >= 0) {
+    ::close(devNull);
+  }
 
-  EXPECT_EQ(output, goldenTranscript());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(result.output, goldenTranscript());
+  EXPECT_EQ(result.errorOutput, "");
+  EXPECT_EQ(result.exitStatus, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DemoBinaryPipeTest,
-                         ::testing::Values(PipeRun{"FromDevNull", "exec < /dev/null;"},
-                                           PipeRun{"FromThreeKeys", "printf xyz |"}),
+                         ::testing::Values(PipeRun{"FromDevNull", true, ""},
+                                           PipeRun{"FromThreeKeys", false, "xyz"}),
                          [](const ::testing::TestParamInfo<PipeRun>& info) {
                            return std::string(info.param.name);
                          });
@@ -145,15 +151,6 @@ bool isOnlyEscapeSequences(const std::string& text) {
 
 constexpr tcflag_t kLineModes = ECHO | ICANON;
 
-void expectModesRestored(const PtySession& session) {
-  const termios now = session.currentModes();
-  const termios& before = session.modesAtStart();
-  EXPECT_EQ(now.c_lflag & kLineModes, before.c_lflag & kLineModes);
-  EXPECT_EQ(now.c_lflag, before.c_lflag);
-  EXPECT_EQ(now.c_iflag, before.c_iflag);
-  EXPECT_EQ(now.c_oflag, before.c_oflag);
-}
-
 TEST(DemoOnTerminal, WaitsForEachKeyWithoutEchoAndRestoresTheTerminal) {
   const std::string golden = asOnTerminal(goldenTranscript());
   const std::string firstLine = asOnTerminal(lineOf(goldenTranscript(), 1));
@@ -185,7 +182,7 @@ TEST(DemoOnTerminal, WaitsForEachKeyWithoutEchoAndRestoresTheTerminal) {
   EXPECT_EQ(testsupport::exitCodeOf(*status), 0);
   EXPECT_EQ(session.readFor(milliseconds(100)), "") << "output after the third key";
   EXPECT_EQ(session.transcript().substr(firstAt), golden);
-  expectModesRestored(session);
+  testsupport::expectModesAsAtStart(session);
 }
 
 TEST(DemoOnTerminal, CtrlCAtAPauseEndsPromptlyAndRestoresTheTerminal) {
@@ -198,7 +195,7 @@ TEST(DemoOnTerminal, CtrlCAtAPauseEndsPromptlyAndRestoresTheTerminal) {
   ASSERT_TRUE(status.has_value()) << "Ctrl-C did not end the program";
   EXPECT_NE(testsupport::exitCodeOf(*status), std::optional<int>(0))
       << "an interrupted run must not report success";
-  expectModesRestored(session);
+  testsupport::expectModesAsAtStart(session);
 }
 
 }  // namespace

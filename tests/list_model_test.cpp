@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "list.h"
+#include "support/list_chain.h"
+#include "support/random_picker.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class ListModel {
 
   void sort() { std::sort(strings_.begin(), strings_.end()); }
 
-  std::string printed() const {
+  [[nodiscard]] std::string printed() const {
     if (strings_.empty()) {
       return "lista jest pusta\n";
     }
@@ -61,7 +61,7 @@ class ListModel {
     return line + "\n";
   }
 
-  const std::vector<std::string>& strings() const { return strings_; }
+  [[nodiscard]] const std::vector<std::string>& strings() const { return strings_; }
 
  private:
   std::size_t insertAt(std::size_t at, const std::string& text) {
@@ -72,14 +72,9 @@ class ListModel {
   std::vector<std::string> strings_;
 };
 
-// Picks from a fixed-seed std::mt19937, whose sequence the standard fixes;
-// the standard's distributions differ between libraries, so none is used.
-class Picker {
+class Picker : public testsupport::RandomPicker {
  public:
-  explicit Picker(unsigned seed) : engine_(seed) {}
-
-  std::size_t below(std::size_t bound) { return engine_() % bound; }
-  bool percent(unsigned chance) { return below(100) < chance; }
+  using RandomPicker::RandomPicker;
 
   // A string that is often equal to, a prefix of, or one byte longer than a
   // stored one, so that ties and prefixes come up all the time.
@@ -98,7 +93,7 @@ class Picker {
       }
     }
     const std::size_t lengths[] = {0, 1, 2, 3, 5, 10, 18, 19, 20, 21, 30};
-    return fresh(lengths[below(std::size(lengths))]);
+    return fresh(oneOf(lengths));
   }
 
  private:
@@ -106,7 +101,7 @@ class Picker {
   // sort after every ASCII byte.
   char byte() {
     const char bytes[] = {'a', 'b', 'z', ' ', '\x7f', '\x80', '\xb3', '\xf3', '\xff'};
-    return bytes[below(std::size(bytes))];
+    return oneOf(bytes);
   }
 
   std::string fresh(std::size_t length) {
@@ -116,17 +111,7 @@ class Picker {
     }
     return text;
   }
-
-  std::mt19937 engine_;
 };
-
-std::vector<const list::cell*> chainOf(const list& strings) {
-  std::vector<const list::cell*> cells;
-  for (const list::cell* current = strings.head; current != nullptr; current = current->link) {
-    cells.push_back(current);
-  }
-  return cells;
-}
 
 // Bytes as C escapes, so that traces stay readable.
 std::string quoted(const std::string& text) {
@@ -136,7 +121,7 @@ std::string quoted(const std::string& text) {
       out += static_cast<char>(c);
     } else {
       char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+      static_cast<void>(std::snprintf(escape, sizeof escape, "\\x%02x", c));
       out += escape;
     }
   }

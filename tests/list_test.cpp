@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/list_chain.h"
+
 namespace {
 
 static_assert(!std::is_copy_constructible_v<list>);
@@ -68,14 +70,6 @@ void apply(list& strings, const Step& step) {
       strings.sort();
       break;
   }
-}
-
-std::vector<const list::cell*> chainOf(const list& strings) {
-  std::vector<const list::cell*> cells;
-  for (const list::cell* current = strings.head; current != nullptr; current = current->link) {
-    cells.push_back(current);
-  }
-  return cells;
 }
 
 std::string printed(const list& strings) {

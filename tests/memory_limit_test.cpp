@@ -3,26 +3,17 @@
 // whole, and the session goes on to its normal end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "support/counting_allocator.h"
-#include "support/process_pipe.h"
+#include "support/run_program.h"
+#include "support/screen_text.h"
 
 namespace {
 
-constexpr long long kAddressSpace = 48LL << 20;
+constexpr rlim_t kAddressSpace = 48LL << 20;
 constexpr int kEmptyVectors = 400'000;
-
-// The text a command writes between its last input and the pause: what
-// follows `from` up to the next menu.
-std::string replyAfter(const std::string& screen, const std::string& from, std::size_t start = 0) {
-  std::size_t at = screen.find(from, start);
-  if (at == std::string::npos) {
-    return "<" + from + " not found>";
-  }
-  at += from.size();
-  return screen.substr(at, screen.find("Orvenda", at) - at);
-}
 
 std::string tableListing() {
   std::string listing = "wektor 1: [10] [11] [12] \n";
@@ -48,7 +39,10 @@ TEST(MemoryLimit, FailedCommandsLeaveTheTableAndTheSessionGoesOn) {
       "l100000000\n5\n5\nx"
       "a1\n1\nTx"
       "wxq";
-  const ProcessResult result = runWithInput(TARNEL_BINARY, keys, 60000, {}, kAddressSpace);
+  testsupport::RunOptions options;
+  options.timeout = std::chrono::seconds(60);
+  options.addressSpaceBytes = kAddressSpace;
+  const testsupport::ProcessResult result = testsupport::runProgram(TARNEL_BINARY, keys, options);
 
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitStatus, 0);

@@ -9,6 +9,7 @@
 
 #include "command_loop.h"
 #include "scripted_console.h"
+#include "support/screen_text.h"
 #include "support/table_contents.h"
 #include "wiktor.h"
 
@@ -99,12 +100,7 @@ TEST_P(RandomDialogRequests, RefuseOrCreateAndList) {
   const std::vector<int> lengthsBefore = lengthsOf(table);
   ScriptedConsole console(randomRequest(c.count, c.minimum, c.maximum));
   runTarnel(console, table, secondA, c.memory);
-  const std::string& screen = console.output();
-  const std::string lastPrompt = "Maksymalny rozmiar : ";
-  std::size_t after = screen.find(lastPrompt);
-  ASSERT_NE(after, std::string::npos);
-  after += lastPrompt.size();
-  const std::string reply = screen.substr(after, screen.find("Orvenda", after) - after);
+  const std::string reply = replyAfter(console.output(), "Maksymalny rozmiar : ");
   if (*c.refusal != '\0') {
     EXPECT_EQ(reply, c.refusal);
     EXPECT_EQ(lengthsOf(table), lengthsBefore);

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "output_sink.h"
+#include "string_sink.h"
 
 namespace {
 

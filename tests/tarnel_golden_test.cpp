@@ -14,7 +14,7 @@
 #include "command_loop.h"
 #include "scripted_console.h"
 #include "support/file_io.h"
-#include "support/process_pipe.h"
+#include "support/run_program.h"
 #include "support/session_files.h"
 
 namespace {
@@ -39,7 +39,7 @@ std::string runInProcess(const SessionKeys& keys) {
 }
 
 std::string runThroughPipe(const SessionKeys& keys) {
-  ProcessResult result = runWithInput(TARNEL_BINARY, keys.bytes);
+  testsupport::ProcessResult result = testsupport::runProgram(TARNEL_BINARY, keys.bytes);
   EXPECT_EQ(result.exitStatus, 0) << keysName(keys);
   return result.output;
 }

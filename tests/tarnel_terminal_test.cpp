@@ -5,12 +5,15 @@
 
 #include <csignal>
 #include <string>
+#include <utility>
 
 #include "support/pty_session.h"
 
 namespace {
 
 using std::chrono::milliseconds;
+using testsupport::expectEndedBySignal;
+using testsupport::expectModesAsAtStart;
 using testsupport::PtySession;
 using testsupport::PtySessionOptions;
 
@@ -22,13 +25,10 @@ constexpr char kClear[] = "\x1b[H\x1b[2J";
 
 constexpr tcflag_t kLineModes = ICANON | ECHO;
 
-bool sameLineModes(const termios& a, const termios& b) {
-  return (a.c_lflag & (kLineModes | ISIG)) == (b.c_lflag & (kLineModes | ISIG));
-}
-
 class TarnelTerminal : public testing::Test {
  protected:
-  explicit TarnelTerminal(PtySessionOptions options = {}) : session_(TARNEL_BINARY, options) {}
+  explicit TarnelTerminal(PtySessionOptions options = {})
+      : session_(TARNEL_BINARY, std::move(options)) {}
 
   void SetUp() override {
     ASSERT_NE(session_.readUntil(kMenuEnd, kWait).find(kMenuEnd), std::string::npos);
@@ -40,14 +40,6 @@ class TarnelTerminal : public testing::Test {
     std::string screen = session_.readUntil(marker, kWait);
     EXPECT_NE(screen.find(marker), std::string::npos) << "got: " << screen;
     return screen;
-  }
-
-  void expectEndsWithSignal(int signal) {
-    std::optional<int> status = session_.waitForExit(kWait);
-    ASSERT_TRUE(status.has_value()) << "still running";
-    ASSERT_TRUE(WIFSIGNALED(*status));
-    EXPECT_EQ(WTERMSIG(*status), signal);
-    EXPECT_TRUE(sameLineModes(session_.currentModes(), session_.modesAtStart()));
   }
 
   PtySession session_;
@@ -96,7 +88,7 @@ TEST_F(TarnelTerminal, ExitKeyRestoresTheTerminal) {
   std::optional<int> status = session_.waitForExit(kWait);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(testsupport::exitCodeOf(*status), 0);
-  EXPECT_TRUE(sameLineModes(session_.currentModes(), session_.modesAtStart()));
+  expectModesAsAtStart(session_);
 }
 
 TEST_F(TarnelTerminal, LoneEscExits) {
@@ -108,13 +100,13 @@ TEST_F(TarnelTerminal, LoneEscExits) {
 
 TEST_F(TarnelTerminal, CtrlCAtTheMenuRestoresTheTerminal) {
   session_.send("\x03");
-  expectEndsWithSignal(SIGINT);
+  expectEndedBySignal(session_, SIGINT, kWait);
 }
 
 TEST_F(TarnelTerminal, CtrlCAtANumberPromptRestoresTheTerminal) {
   type("1", "Podaj dlugosc wektora : ");
   session_.send("4\x03");
-  expectEndsWithSignal(SIGINT);
+  expectEndedBySignal(session_, SIGINT, kWait);
 }
 
 TEST_F(TarnelTerminal, TerminationSignalsRestoreTheTerminal) {
@@ -123,11 +115,7 @@ TEST_F(TarnelTerminal, TerminationSignalsRestoreTheTerminal) {
     PtySession session(TARNEL_BINARY);
     ASSERT_NE(session.readUntil(kMenuEnd, kWait).find(kMenuEnd), std::string::npos);
     ::kill(session.pid(), signal);
-    std::optional<int> status = session.waitForExit(kWait);
-    ASSERT_TRUE(status.has_value());
-    ASSERT_TRUE(WIFSIGNALED(*status));
-    EXPECT_EQ(WTERMSIG(*status), signal);
-    EXPECT_TRUE(sameLineModes(session.currentModes(), session.modesAtStart()));
+    expectEndedBySignal(session, signal, kWait);
   }
 }
 

@@ -21,6 +21,8 @@
 namespace {
 
 using std::chrono::milliseconds;
+using testsupport::expectEndedBySignal;
+using testsupport::expectModesAsAtStart;
 using testsupport::PtySession;
 using testsupport::PtySessionOptions;
 using Clock = std::chrono::steady_clock;
@@ -34,25 +36,6 @@ constexpr char kMenuEnd[] = "X - Wyjdz z programu\r\n";
 constexpr char kLirrowFirstScreen[] = "lista jest pusta\r\n";
 constexpr char kUnassigned[] =
     "\r\nWybor niepoprawny, badz funkcja nie zostala zaimplementowana!\r\n";
-
-// The whole line discipline setting, not just the flags the programs change.
-void expectModesAsAtStart(const PtySession& session) {
-  const termios now = session.currentModes();
-  const termios& start = session.modesAtStart();
-  EXPECT_EQ(now.c_lflag, start.c_lflag);
-  EXPECT_EQ(now.c_iflag, start.c_iflag);
-  EXPECT_EQ(now.c_oflag, start.c_oflag);
-  EXPECT_EQ(now.c_cflag, start.c_cflag);
-  EXPECT_EQ(std::memcmp(now.c_cc, start.c_cc, sizeof now.c_cc), 0) << "control characters";
-}
-
-void expectEndedBy(PtySession& session, int signal) {
-  const std::optional<int> status = session.waitForExit(kWait);
-  ASSERT_TRUE(status.has_value()) << "still running";
-  ASSERT_TRUE(WIFSIGNALED(*status)) << "exit code " << WEXITSTATUS(*status);
-  EXPECT_EQ(WTERMSIG(*status), signal);
-  expectModesAsAtStart(session);
-}
 
 struct Program {
   const char* name;
@@ -80,7 +63,7 @@ TEST_P(ReaderOfOutputLeaves, SigpipeEndsTheProgramWithTheTerminalRestored) {
   session.closeOutputPipe();
   ASSERT_FALSE(session.waitForExit(kQuiet).has_value()) << "must wait for a key first";
   session.send(GetParam().key);  // its screen goes to a pipe nobody reads
-  expectEndedBy(session, SIGPIPE);
+  expectEndedBySignal(session, SIGPIPE, kWait);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ReaderOfOutputLeaves, testing::Values(kTarnel, kLirrow),
@@ -132,7 +115,7 @@ TEST_P(FatalSignalWhileWaiting, RestoresTheTerminalAndEndsByThatSignal) {
   const std::string screen = session.readUntil(signalCase.program.firstScreenEnd, kWait);
   ASSERT_NE(screen.find(signalCase.program.firstScreenEnd), std::string::npos) << screen;
   ::kill(session.pid(), signalCase.signal.number);
-  expectEndedBy(session, signalCase.signal.number);
+  expectEndedBySignal(session, signalCase.signal.number, kWait);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalWhileWaiting, testing::ValuesIn(signalCases()),

@@ -32,16 +32,23 @@
 #include "demo.h"
 #include "fd_byte_source.h"
 #include "int_parser.h"
-#include "output_sink.h"
 #include "scripted_console.h"
 #include "standard_console.h"
 #include "stream_console.h"
+#include "string_sink.h"
 #include "support/file_io.h"
 #include "support/pty_session.h"
+#include "support/reference_screens.h"
+#include "support/run_program.h"
 
 namespace {
 
 using std::chrono::milliseconds;
+using testsupport::ProcessResult;
+using testsupport::readWholeFile;
+using testsupport::RunOptions;
+using testsupport::runProgram;
+using testsupport::temporaryFile;
 
 // --- Lines of any length ------------------------------------------------------
 
@@ -251,100 +258,9 @@ TEST(LineReading, EveryShortLineReadsAsTheWholeLine) {
 
 // --- Running the real programs with unusual descriptors -------------------------
 
-// The screen of a whole session, run in-process: what the program must write.
-std::string tarnelScreen(const std::string& keys) {
-  ScriptedConsole console(keys);
-  runTarnel(console);
-  return console.output();
-}
-
-std::string lirrowScreen() {
-  ScriptedConsole console("");
-  runListDemo(console);
-  return console.output();
-}
-
-struct ProgramRun {
-  int status = -1;  // raw wait status
-  std::string output;
-  std::string errors;
-};
-
-std::string readWhole(int fd) {
-  std::string text;
-  ::lseek(fd, 0, SEEK_SET);
-  char buffer[65536];
-  for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(count));
-  }
-  return text;
-}
-
-int temporaryFile() {
-  FILE* file = std::tmpfile();
-  if (file == nullptr) {
-    return -1;
-  }
-  const int fd = ::dup(::fileno(file));
-  static_cast<void>(std::fclose(file));
-  return fd;
-}
-
-// Runs program with standard input from inputFd and standard output to
-// outputFd (both as given, or a temporary file when -1); standard error is
-// collected. The child applies fileSizeLimit (bytes) when it is set. Ends
-// when the program does; a program still running after limit is killed.
-ProgramRun runProgram(const char* program, int inputFd, int outputFd,
-                      std::optional<rlim_t> fileSizeLimit = std::nullopt,
-                      const std::function<void()>& whileRunning = {}) {
-  ProgramRun run;
-  // A pipe, not a file: a file-size limit must not stop the error line.
-  int errorPipe[2];
-  if (::pipe(errorPipe) != 0) {
-    ADD_FAILURE() << "no pipe";
-    return run;
-  }
-  const int fileOutput = outputFd < 0 ? temporaryFile() : -1;
-  const int childOutput = outputFd < 0 ? fileOutput : outputFd;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // Between fork and exec: async-signal-safe calls only.
-    ::dup2(inputFd, STDIN_FILENO);
-    ::dup2(childOutput, STDOUT_FILENO);
-    ::dup2(errorPipe[1], STDERR_FILENO);
-    for (int fd = STDERR_FILENO + 1; fd < 256; ++fd) {
-      ::close(fd);
-    }
-    if (fileSizeLimit) {
-      const rlimit limit{*fileSizeLimit, *fileSizeLimit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    static_cast<void>(::signal(SIGPIPE, SIG_DFL));
-    static_cast<void>(::signal(SIGXFSZ, SIG_DFL));
-    ::execl(program, program, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(errorPipe[1]);
-  if (whileRunning) {
-    whileRunning();
-  }
-  ::waitpid(pid, &run.status, 0);
-  if (fileOutput >= 0) {
-    run.output = readWhole(fileOutput);
-    ::close(fileOutput);
-  }
-  // Error lines are short: the pipe holds them while the program runs.
-  char buffer[4096];
-  for (ssize_t count; (count = ::read(errorPipe[0], buffer, sizeof buffer)) > 0;) {
-    run.errors.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(errorPipe[0]);
-  return run;
-}
-
-int exitCode(const ProgramRun& run) {
-  return WIFEXITED(run.status) ? WEXITSTATUS(run.status)
-                               : -(WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0);
+// The program's exit code, or the negated number of the signal that ended it.
+int exitCode(const ProcessResult& run) {
+  return run.signal != 0 ? -run.signal : run.exitStatus;
 }
 
 // --- Descriptors left non-blocking --------------------------------------------------
@@ -384,7 +300,11 @@ TEST_P(NonBlocking, SessionRunsAsWithBlockingPipes) {
   }
   std::string screen;
   std::size_t keysTaken = 0;
-  const ProgramRun run = runProgram(c.program, input[0], output[1], std::nullopt, [&] {
+  RunOptions options;
+  options.inputFd = input[0];
+  options.outputFd = output[1];
+  options.timeout = std::chrono::seconds(120);
+  options.whileRunning = [&] {
     ::close(input[0]);
     ::close(output[1]);
     std::thread feeder([&] {
@@ -404,9 +324,10 @@ TEST_P(NonBlocking, SessionRunsAsWithBlockingPipes) {
     }
     ::close(output[0]);
     feeder.join();
-  });
+  };
+  const ProcessResult run = runProgram(c.program, "", options);
   EXPECT_EQ(exitCode(run), 0);
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.errorOutput, "");
   EXPECT_EQ(keysTaken, c.keys.size()) << "the program ended before its last key";
   const std::string expected =
       c.program == std::string(LIRROW_BINARY) ? lirrowScreen() : tarnelScreen(c.keys);
@@ -541,10 +462,14 @@ TEST_P(ReadError, DirectoryAsInputIsReportedAfterTheComposedScreen) {
   const ReadErrorCase& c = GetParam();
   const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(directory, 0);
-  const ProgramRun run = runProgram(c.program, directory, -1);
+  RunOptions options;
+  options.inputFd = directory;
+  options.outputFd = testsupport::kFile;
+  const ProcessResult run = runProgram(c.program, "", options);
   ::close(directory);
   EXPECT_EQ(exitCode(run), 1);
-  EXPECT_EQ(run.errors, std::string(c.name) + ": cannot read standard input: Is a directory\n");
+  EXPECT_EQ(run.errorOutput,
+            std::string(c.name) + ": cannot read standard input: Is a directory\n");
   const std::string expected =
       c.program == std::string(LIRROW_BINARY)
           ? screenBeforeFirstRead([](Console& console) { runListDemo(console); })
@@ -577,18 +502,17 @@ class FileSizeLimit : public testing::TestWithParam<FileSizeCase> {};
 
 TEST_P(FileSizeLimit, IsAnOutputErrorAfterEverythingUpToTheLimit) {
   const FileSizeCase& c = GetParam();
-  const int input = temporaryFile();
-  ASSERT_GE(input, 0);
-  ASSERT_EQ(::write(input, c.keys.data(), c.keys.size()), static_cast<ssize_t>(c.keys.size()));
-  ::lseek(input, 0, SEEK_SET);
-  const ProgramRun run = runProgram(c.program, input, -1, c.limit);
-  ::close(input);
+  RunOptions options;
+  options.inputFd = testsupport::kFile;
+  options.outputFd = testsupport::kFile;
+  options.fileSizeBytes = c.limit;
+  const ProcessResult run = runProgram(c.program, c.keys, options);
   const bool isLirrow = c.program == std::string(LIRROW_BINARY);
   const std::string screen = isLirrow ? lirrowScreen() : tarnelScreen(c.keys);
   ASSERT_GT(screen.size(), c.limit);
   EXPECT_EQ(exitCode(run), 1);
-  EXPECT_EQ(run.errors, std::string(isLirrow ? "lirrow" : "tarnel") +
-                            ": cannot write to standard output: File too large\n");
+  EXPECT_EQ(run.errorOutput, std::string(isLirrow ? "lirrow" : "tarnel") +
+                                 ": cannot write to standard output: File too large\n");
   EXPECT_EQ(run.output.size(), c.limit);
   EXPECT_TRUE(run.output == screen.substr(0, c.limit)) << "not the start of the screen";
 }
@@ -636,10 +560,7 @@ TEST(FileSizeLimitAtATerminal, RestoresTheTerminalAndReports) {
   ASSERT_TRUE(status.has_value()) << "still running";
   EXPECT_EQ(testsupport::exitCodeOf(*status), 1);
   EXPECT_EQ(session.transcript(), "tarnel: cannot write to standard output: File too large\r\n");
-  const termios now = session.currentModes();
-  const termios& start = session.modesAtStart();
-  EXPECT_EQ(now.c_lflag, start.c_lflag);
-  EXPECT_EQ(now.c_iflag, start.c_iflag);
+  testsupport::expectModesAsAtStart(session);
 }
 
 // --- Fatal errors with screens still to be written ---------------------------------
@@ -684,8 +605,8 @@ TEST_P(FatalError, WritesTheComposedScreensFirst) {
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(readWhole(output), "first screen\nsecond screen, no line end");
-  EXPECT_EQ(readWhole(errors), "prog: " + c.message + "\n");
+  EXPECT_EQ(readWholeFile(output), "first screen\nsecond screen, no line end");
+  EXPECT_EQ(readWholeFile(errors), "prog: " + c.message + "\n");
   ::close(output);
   ::close(errors);
 }

@@ -14,33 +14,10 @@
 
 namespace {
 
-struct ArithmeticCase {
-  std::string name;
-  Contents before;
-  std::function<int(wiktor&)> operation;
-  int expectedResult;
-  Contents after;
-};
-
-void PrintTo(const ArithmeticCase& arithmeticCase, std::ostream* os) {
-  *os << arithmeticCase.name;
-}
-
-ArithmeticCase refused(std::string name, Contents before, std::function<int(wiktor&)> operation) {
-  Contents after = before;
-  return {std::move(name), std::move(before), std::move(operation), 1, std::move(after)};
-}
-
-class WiktorArithmeticTest : public testing::TestWithParam<ArithmeticCase> {};
+class WiktorArithmeticTest : public testing::TestWithParam<TableCase> {};
 
 TEST_P(WiktorArithmeticTest, ChangesTheTableAsExpected) {
-  const ArithmeticCase& arithmeticCase = GetParam();
-  wiktor table;
-  fill(table, arithmeticCase.before);
-  EXPECT_EQ(arithmeticCase.operation(table), arithmeticCase.expectedResult);
-  EXPECT_EQ(table.vectorCount, static_cast<int32_t>(arithmeticCase.after.size()));
-  EXPECT_EQ(contentsOf(table), arithmeticCase.after);
-  expectSentinelAndEmptyScratch(table);
+  expectCaseHolds(GetParam());
 }
 
 const Contents kTwo = {{10, 11, 12}, {20, 21}};
@@ -48,113 +25,113 @@ const Contents kTwo = {{10, 11, 12}, {20, 21}};
 INSTANTIATE_TEST_SUITE_P(
     Scale, WiktorArithmeticTest,
     testing::Values(
-        ArithmeticCase{
+        TableCase{
             "ByThree", {{10, 11, 12}}, [](wiktor& t) { return t.scale(1, 3); }, 0, {{30, 33, 36}}},
-        ArithmeticCase{
+        TableCase{
             "ByZero", {{10, 11, 12}}, [](wiktor& t) { return t.scale(1, 0); }, 0, {{0, 0, 0}}},
-        ArithmeticCase{"ByMinusOne",
-                       {{10, 11, 12}},
-                       [](wiktor& t) { return t.scale(1, -1); },
-                       0,
-                       {{-10, -11, -12}}},
-        ArithmeticCase{"Wraps",
-                       {{1 << 30, INT_MIN, INT_MAX}},
-                       [](wiktor& t) { return t.scale(1, 2); },
-                       0,
-                       {{INT_MIN, 0, -2}}},
-        ArithmeticCase{"MinusIntMinStaysIntMin",
-                       {{INT_MIN}},
-                       [](wiktor& t) { return t.scale(1, -1); },
-                       0,
-                       {{INT_MIN}}},
-        ArithmeticCase{"EmptyVector", {{}}, [](wiktor& t) { return t.scale(1, 7); }, 0, {{}}},
-        ArithmeticCase{"OnlyItsVector",
-                       kTwo,
-                       [](wiktor& t) { return t.scale(2, 5); },
-                       0,
-                       {{10, 11, 12}, {100, 105}}},
+        TableCase{"ByMinusOne",
+                  {{10, 11, 12}},
+                  [](wiktor& t) { return t.scale(1, -1); },
+                  0,
+                  {{-10, -11, -12}}},
+        TableCase{"Wraps",
+                  {{1 << 30, INT_MIN, INT_MAX}},
+                  [](wiktor& t) { return t.scale(1, 2); },
+                  0,
+                  {{INT_MIN, 0, -2}}},
+        TableCase{"MinusIntMinStaysIntMin",
+                  {{INT_MIN}},
+                  [](wiktor& t) { return t.scale(1, -1); },
+                  0,
+                  {{INT_MIN}}},
+        TableCase{"EmptyVector", {{}}, [](wiktor& t) { return t.scale(1, 7); }, 0, {{}}},
+        TableCase{"OnlyItsVector",
+                  kTwo,
+                  [](wiktor& t) { return t.scale(2, 5); },
+                  0,
+                  {{10, 11, 12}, {100, 105}}},
         refused("Zero", kTwo, [](wiktor& t) { return t.scale(0, 2); }),
         refused("Negative", kTwo, [](wiktor& t) { return t.scale(-1, 2); }),
         refused("PastLast", kTwo, [](wiktor& t) { return t.scale(3, 2); })),
-    [](const testing::TestParamInfo<ArithmeticCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     SumAndDifference, WiktorArithmeticTest,
-    testing::Values(ArithmeticCase{"SumLongerIntoShorterInPlace",
-                                   kTwo,
-                                   [](wiktor& t) { return t.sum(1, 2, false); },
-                                   0,
-                                   {{30, 32, 12}, {20, 21}}},
-                    ArithmeticCase{"SumShorterFirstInPlace",
-                                   kTwo,
-                                   [](wiktor& t) { return t.sum(2, 1, false); },
-                                   0,
-                                   {{10, 11, 12}, {30, 32}}},
-                    ArithmeticCase{"SumIntoNewVectorCopiesFirstTail",
-                                   kTwo,
-                                   [](wiktor& t) { return t.sum(1, 2, true); },
-                                   0,
-                                   {{10, 11, 12}, {20, 21}, {30, 32, 12}}},
-                    ArithmeticCase{"SumIntoNewVectorHasFirstLength",
-                                   kTwo,
-                                   [](wiktor& t) { return t.sum(2, 1, true); },
-                                   0,
-                                   {{10, 11, 12}, {20, 21}, {30, 32}}},
-                    ArithmeticCase{"DifferenceInPlace",
-                                   kTwo,
-                                   [](wiktor& t) { return t.difference(1, 2, false); },
-                                   0,
-                                   {{-10, -10, 12}, {20, 21}}},
-                    ArithmeticCase{"DifferenceIntoNewVector",
-                                   kTwo,
-                                   [](wiktor& t) { return t.difference(1, 2, true); },
-                                   0,
-                                   {{10, 11, 12}, {20, 21}, {-10, -10, 12}}},
-                    ArithmeticCase{"DifferenceShorterFirstInPlace",
-                                   kTwo,
-                                   [](wiktor& t) { return t.difference(2, 1, false); },
-                                   0,
-                                   {{10, 11, 12}, {10, 10}}},
-                    ArithmeticCase{"DifferenceShorterFirstIntoNewVector",
-                                   kTwo,
-                                   [](wiktor& t) { return t.difference(2, 1, true); },
-                                   0,
-                                   {{10, 11, 12}, {20, 21}, {10, 10}}},
-                    ArithmeticCase{"DifferenceWithItselfInPlace",
-                                   kTwo,
-                                   [](wiktor& t) { return t.difference(1, 1, false); },
-                                   0,
-                                   {{0, 0, 0}, {20, 21}}},
-                    ArithmeticCase{"SumWithItselfInPlace",
-                                   kTwo,
-                                   [](wiktor& t) { return t.sum(1, 1, false); },
-                                   0,
-                                   {{20, 22, 24}, {20, 21}}},
-                    ArithmeticCase{"SumWithItselfIntoNewVector",
-                                   kTwo,
-                                   [](wiktor& t) { return t.sum(1, 1, true); },
-                                   0,
-                                   {{10, 11, 12}, {20, 21}, {20, 22, 24}}},
-                    ArithmeticCase{"SumEmptyFirstIntoNewVector",
-                                   {{}, {1, 2}},
-                                   [](wiktor& t) { return t.sum(1, 2, true); },
-                                   0,
-                                   {{}, {1, 2}, {}}},
-                    ArithmeticCase{"DifferenceEmptyFirstIntoNewVector",
-                                   {{}, {1, 2}},
-                                   [](wiktor& t) { return t.difference(1, 2, true); },
-                                   0,
-                                   {{}, {1, 2}, {}}},
-                    ArithmeticCase{"SumWraps",
-                                   {{INT_MAX, INT_MIN}, {1, -1}},
-                                   [](wiktor& t) { return t.sum(1, 2, false); },
-                                   0,
-                                   {{INT_MIN, INT_MAX}, {1, -1}}},
-                    ArithmeticCase{"DifferenceWraps",
-                                   {{INT_MIN, INT_MAX}, {1, -1}},
-                                   [](wiktor& t) { return t.difference(1, 2, true); },
-                                   0,
-                                   {{INT_MIN, INT_MAX}, {1, -1}, {INT_MAX, INT_MIN}}},
+    testing::Values(TableCase{"SumLongerIntoShorterInPlace",
+                              kTwo,
+                              [](wiktor& t) { return t.sum(1, 2, false); },
+                              0,
+                              {{30, 32, 12}, {20, 21}}},
+                    TableCase{"SumShorterFirstInPlace",
+                              kTwo,
+                              [](wiktor& t) { return t.sum(2, 1, false); },
+                              0,
+                              {{10, 11, 12}, {30, 32}}},
+                    TableCase{"SumIntoNewVectorCopiesFirstTail",
+                              kTwo,
+                              [](wiktor& t) { return t.sum(1, 2, true); },
+                              0,
+                              {{10, 11, 12}, {20, 21}, {30, 32, 12}}},
+                    TableCase{"SumIntoNewVectorHasFirstLength",
+                              kTwo,
+                              [](wiktor& t) { return t.sum(2, 1, true); },
+                              0,
+                              {{10, 11, 12}, {20, 21}, {30, 32}}},
+                    TableCase{"DifferenceInPlace",
+                              kTwo,
+                              [](wiktor& t) { return t.difference(1, 2, false); },
+                              0,
+                              {{-10, -10, 12}, {20, 21}}},
+                    TableCase{"DifferenceIntoNewVector",
+                              kTwo,
+                              [](wiktor& t) { return t.difference(1, 2, true); },
+                              0,
+                              {{10, 11, 12}, {20, 21}, {-10, -10, 12}}},
+                    TableCase{"DifferenceShorterFirstInPlace",
+                              kTwo,
+                              [](wiktor& t) { return t.difference(2, 1, false); },
+                              0,
+                              {{10, 11, 12}, {10, 10}}},
+                    TableCase{"DifferenceShorterFirstIntoNewVector",
+                              kTwo,
+                              [](wiktor& t) { return t.difference(2, 1, true); },
+                              0,
+                              {{10, 11, 12}, {20, 21}, {10, 10}}},
+                    TableCase{"DifferenceWithItselfInPlace",
+                              kTwo,
+                              [](wiktor& t) { return t.difference(1, 1, false); },
+                              0,
+                              {{0, 0, 0}, {20, 21}}},
+                    TableCase{"SumWithItselfInPlace",
+                              kTwo,
+                              [](wiktor& t) { return t.sum(1, 1, false); },
+                              0,
+                              {{20, 22, 24}, {20, 21}}},
+                    TableCase{"SumWithItselfIntoNewVector",
+                              kTwo,
+                              [](wiktor& t) { return t.sum(1, 1, true); },
+                              0,
+                              {{10, 11, 12}, {20, 21}, {20, 22, 24}}},
+                    TableCase{"SumEmptyFirstIntoNewVector",
+                              {{}, {1, 2}},
+                              [](wiktor& t) { return t.sum(1, 2, true); },
+                              0,
+                              {{}, {1, 2}, {}}},
+                    TableCase{"DifferenceEmptyFirstIntoNewVector",
+                              {{}, {1, 2}},
+                              [](wiktor& t) { return t.difference(1, 2, true); },
+                              0,
+                              {{}, {1, 2}, {}}},
+                    TableCase{"SumWraps",
+                              {{INT_MAX, INT_MIN}, {1, -1}},
+                              [](wiktor& t) { return t.sum(1, 2, false); },
+                              0,
+                              {{INT_MIN, INT_MAX}, {1, -1}}},
+                    TableCase{"DifferenceWraps",
+                              {{INT_MIN, INT_MAX}, {1, -1}},
+                              [](wiktor& t) { return t.difference(1, 2, true); },
+                              0,
+                              {{INT_MIN, INT_MAX}, {1, -1}, {INT_MAX, INT_MIN}}},
                     refused("SumFirstZero", kTwo, [](wiktor& t) { return t.sum(0, 1, false); }),
                     refused("SumSecondZero", kTwo, [](wiktor& t) { return t.sum(1, 0, true); }),
                     refused("SumFirstNegative", kTwo, [](wiktor& t) { return t.sum(-1, 1, true); }),
@@ -167,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     refused("DifferenceSecondPastLast", kTwo,
                             [](wiktor& t) { return t.difference(2, 3, true); }),
                     refused("SumOnEmptyTable", {}, [](wiktor& t) { return t.sum(1, 1, true); })),
-    [](const testing::TestParamInfo<ArithmeticCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
 
 // --- scalar product -----------------------------------------------------------
 

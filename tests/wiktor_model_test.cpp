@@ -8,10 +8,10 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "support/random_picker.h"
 #include "support/table_contents.h"
 #include "wiktor.h"
 
@@ -30,9 +30,9 @@ int32_t wrappingMultiply(int32_t x, int32_t y) {
 // The table as the user sees it: vector k is vectors[k - 1].
 class TableModel {
  public:
-  int count() const { return static_cast<int>(vectors_.size()); }
-  bool isVector(int n) const { return n >= 1 && n <= count(); }
-  const std::vector<int32_t>& vector(int n) const { return vectors_[n - 1]; }
+  [[nodiscard]] int count() const { return static_cast<int>(vectors_.size()); }
+  [[nodiscard]] bool isVector(int n) const { return n >= 1 && n <= count(); }
+  [[nodiscard]] const std::vector<int32_t>& vector(int n) const { return vectors_[n - 1]; }
   std::vector<int32_t>& vector(int n) { return vectors_[n - 1]; }
 
   int add(int length) {
@@ -42,6 +42,7 @@ class TableModel {
     // Vector k starts as 10k, 10k + 1, ...
     const int32_t first = wrappingMultiply(10, count() + 1);
     std::vector<int32_t> created;
+    created.reserve(static_cast<std::size_t>(length));
     for (int j = 0; j < length; ++j) {
       created.push_back(wrappingAdd(first, j));
     }
@@ -113,7 +114,7 @@ class TableModel {
   // number below 2^48: the sum in double is exact, and its conversion to
   // float is the one rounding, to nearest with ties to even. Totals outside
   // the int range saturate.
-  std::optional<int> dot(int a, int b) const {
+  [[nodiscard]] std::optional<int> dot(int a, int b) const {
     if (!isVector(a) || !isVector(b) || vector(a).size() != vector(b).size()) {
       return std::nullopt;
     }
@@ -131,7 +132,7 @@ class TableModel {
     return static_cast<int>(total);
   }
 
-  std::string listing() const {
+  [[nodiscard]] std::string listing() const {
     if (vectors_.empty()) {
       return "Brak zdefiniowanych wektorow!\n";
     }
@@ -150,16 +151,11 @@ class TableModel {
   std::vector<std::vector<int32_t>> vectors_;
 };
 
-// Picks from a fixed-seed std::mt19937, whose sequence the standard fixes;
-// the standard's distributions differ between libraries, so none is used.
-class Picker {
+class Picker : public testsupport::RandomPicker {
  public:
-  explicit Picker(unsigned seed) : engine_(seed) {}
+  using RandomPicker::RandomPicker;
 
-  // 0 to bound - 1.
-  int below(int bound) { return static_cast<int>(engine_() % static_cast<unsigned>(bound)); }
-  bool percent(int chance) { return below(100) < chance; }
-  int32_t anyInt() { return static_cast<int32_t>(engine_()); }
+  int32_t anyInt() { return static_cast<int32_t>(bits()); }
 
   // Mostly a vector of the table; otherwise a number just outside it or far out.
   int vectorNumber(int count) {
@@ -199,9 +195,6 @@ class Picker {
         return anyInt();
     }
   }
-
- private:
-  std::mt19937 engine_;
 };
 
 class WiktorModelTest : public testing::TestWithParam<unsigned> {
@@ -210,8 +203,8 @@ class WiktorModelTest : public testing::TestWithParam<unsigned> {
   static constexpr int kStepsPerRound = 120;
 
   // Runs one random operation on both and returns its description.
-  std::string step(Picker& pick, wiktor& table, TableModel& model);
-  void expectSame(const wiktor& table, const TableModel& model);
+  static std::string step(Picker& pick, wiktor& table, TableModel& model);
+  static void expectSame(const wiktor& table, const TableModel& model);
 };
 
 // "name(1, 2)": how a step is named in the failure trace.
@@ -228,21 +221,21 @@ std::string WiktorModelTest::step(Picker& pick, wiktor& table, TableModel& model
   switch (pick.below(10)) {
     case 0: {
       const int length = pick.percent(10) ? -1 : pick.below(20);
-      const std::string what = call("add", length);
+      std::string what = call("add", length);
       SCOPED_TRACE(what);
       EXPECT_EQ(table.add(length), model.add(length));
       return what;
     }
     case 1: {
       const int n = pick.vectorNumber(count);
-      const std::string what = call("clear", n);
+      std::string what = call("clear", n);
       SCOPED_TRACE(what);
       EXPECT_EQ(table.clear(n), model.clear(n));
       return what;
     }
     case 2: {
       const int n = pick.vectorNumber(count);
-      const std::string what = call("remove", n);
+      std::string what = call("remove", n);
       SCOPED_TRACE(what);
       EXPECT_EQ(table.remove(n), model.remove(n));
       return what;
@@ -250,7 +243,7 @@ std::string WiktorModelTest::step(Picker& pick, wiktor& table, TableModel& model
     case 3: {
       const int n = pick.vectorNumber(count);
       const int length = pick.resizeLength();
-      const std::string what = call("resize", n, length);
+      std::string what = call("resize", n, length);
       SCOPED_TRACE(what);
       EXPECT_EQ(table.resize(n, length), model.resize(n, length));
       return what;
@@ -258,7 +251,7 @@ std::string WiktorModelTest::step(Picker& pick, wiktor& table, TableModel& model
     case 4: {
       const int n = pick.vectorNumber(count);
       const int factor = pick.factor();
-      const std::string what = call("scale", n, factor);
+      std::string what = call("scale", n, factor);
       SCOPED_TRACE(what);
       EXPECT_EQ(table.scale(n, factor), model.scale(n, factor));
       return what;
@@ -269,8 +262,8 @@ std::string WiktorModelTest::step(Picker& pick, wiktor& table, TableModel& model
       const int a = pick.vectorNumber(count);
       const int b = pick.vectorNumber(count);
       const bool newVector = pick.percent(50);
-      const std::string what = call(subtract ? "difference" : "sum", a, b) +
-                               (newVector ? " into a new vector" : " in place");
+      std::string what = call(subtract ? "difference" : "sum", a, b) +
+                         (newVector ? " into a new vector" : " in place");
       SCOPED_TRACE(what);
       const int result = subtract ? table.difference(a, b, newVector) : table.sum(a, b, newVector);
       EXPECT_EQ(result, model.combine(a, b, newVector, subtract));
@@ -287,7 +280,7 @@ std::string WiktorModelTest::step(Picker& pick, wiktor& table, TableModel& model
           break;
         }
       }
-      const std::string what = call("dot", a, b);
+      std::string what = call("dot", a, b);
       SCOPED_TRACE(what);
       const std::optional<int> expected = model.dot(a, b);
       try {

@@ -111,33 +111,10 @@ TEST(WiktorTest, AddSeedsFromTheNumberAtCreationNotAfterRenumbering) {
   expectSentinelAndEmptyScratch(table);
 }
 
-struct ShapeCase {
-  std::string name;
-  Contents before;
-  std::function<int(wiktor&)> operation;
-  int expectedResult;
-  Contents after;
-};
-
-void PrintTo(const ShapeCase& shapeCase, std::ostream* os) {
-  *os << shapeCase.name;
-}
-
-ShapeCase refused(std::string name, Contents before, std::function<int(wiktor&)> operation) {
-  Contents after = before;
-  return {std::move(name), std::move(before), std::move(operation), 1, std::move(after)};
-}
-
-class WiktorShapeTest : public testing::TestWithParam<ShapeCase> {};
+class WiktorShapeTest : public testing::TestWithParam<TableCase> {};
 
 TEST_P(WiktorShapeTest, ChangesTheTableAsExpected) {
-  const ShapeCase& shapeCase = GetParam();
-  wiktor table;
-  fill(table, shapeCase.before);
-  EXPECT_EQ(shapeCase.operation(table), shapeCase.expectedResult);
-  EXPECT_EQ(table.vectorCount, static_cast<int32_t>(shapeCase.after.size()));
-  EXPECT_EQ(contentsOf(table), shapeCase.after);
-  expectSentinelAndEmptyScratch(table);
+  expectCaseHolds(GetParam());
 }
 
 const Contents kThree = {{1, 2}, {3, 4, 5}, {6}};
@@ -152,67 +129,67 @@ Contents elevenEmptyAndTwelfth() {
 INSTANTIATE_TEST_SUITE_P(
     Operations, WiktorShapeTest,
     testing::Values(
-        ShapeCase{"AddToEmptyTable", {}, [](wiktor& t) { return t.add(3); }, 0, {{10, 11, 12}}},
-        ShapeCase{"AddSecond",
+        TableCase{"AddToEmptyTable", {}, [](wiktor& t) { return t.add(3); }, 0, {{10, 11, 12}}},
+        TableCase{"AddSecond",
                   {{10, 11, 12}},
                   [](wiktor& t) { return t.add(2); },
                   0,
                   {{10, 11, 12}, {20, 21}}},
-        ShapeCase{"AddEmptyVector", {{1}}, [](wiktor& t) { return t.add(0); }, 0, {{1}, {}}},
-        ShapeCase{"AddThird",
+        TableCase{"AddEmptyVector", {{1}}, [](wiktor& t) { return t.add(0); }, 0, {{1}, {}}},
+        TableCase{"AddThird",
                   {{}, {}},
                   [](wiktor& t) { return t.add(4); },
                   0,
                   {{}, {}, {30, 31, 32, 33}}},
-        ShapeCase{"AddTwelfth", kElevenEmpty, [](wiktor& t) { return t.add(2); }, 0,
+        TableCase{"AddTwelfth", kElevenEmpty, [](wiktor& t) { return t.add(2); }, 0,
                   elevenEmptyAndTwelfth()},
         refused("AddNegativeLength", kThree, [](wiktor& t) { return t.add(-1); }),
-        ShapeCase{
+        TableCase{
             "ClearMiddle", kThree, [](wiktor& t) { return t.clear(2); }, 0, {{1, 2}, {}, {6}}},
-        ShapeCase{"ClearEmptyVector", {{}}, [](wiktor& t) { return t.clear(1); }, 0, {{}}},
+        TableCase{"ClearEmptyVector", {{}}, [](wiktor& t) { return t.clear(1); }, 0, {{}}},
         refused("ClearZero", kThree, [](wiktor& t) { return t.clear(0); }),
         refused("ClearNegative", kThree, [](wiktor& t) { return t.clear(-1); }),
         refused("ClearPastLast", kThree, [](wiktor& t) { return t.clear(4); }),
         refused("ClearOnEmptyTable", {}, [](wiktor& t) { return t.clear(1); }),
-        ShapeCase{"RemoveFirst",
+        TableCase{"RemoveFirst",
                   {{10, 11, 12}, {20, 21}},
                   [](wiktor& t) { return t.remove(1); },
                   0,
                   {{20, 21}}},
-        ShapeCase{"RemoveMiddle", kThree, [](wiktor& t) { return t.remove(2); }, 0, {{1, 2}, {6}}},
-        ShapeCase{
+        TableCase{"RemoveMiddle", kThree, [](wiktor& t) { return t.remove(2); }, 0, {{1, 2}, {6}}},
+        TableCase{
             "RemoveLast", kThree, [](wiktor& t) { return t.remove(3); }, 0, {{1, 2}, {3, 4, 5}}},
-        ShapeCase{"RemoveOnly", {{5}}, [](wiktor& t) { return t.remove(1); }, 0, {}},
+        TableCase{"RemoveOnly", {{5}}, [](wiktor& t) { return t.remove(1); }, 0, {}},
         refused("RemoveZero", kThree, [](wiktor& t) { return t.remove(0); }),
         refused("RemoveNegative", kThree, [](wiktor& t) { return t.remove(-1); }),
         refused("RemovePastLast", kThree, [](wiktor& t) { return t.remove(4); }),
-        ShapeCase{"ResizeLengthens",
+        TableCase{"ResizeLengthens",
                   {{5, 9}},
                   [](wiktor& t) { return t.resize(1, 5); },
                   0,
                   {{5, 9, 10, 11, 12}}},
-        ShapeCase{
+        TableCase{
             "ResizeShortens", {{10, 11, 12}}, [](wiktor& t) { return t.resize(1, 1); }, 0, {{10}}},
-        ShapeCase{
+        TableCase{
             "ResizeSameLength", {{7, -3}}, [](wiktor& t) { return t.resize(1, 2); }, 0, {{7, -3}}},
-        ShapeCase{
+        TableCase{
             "ResizeToZero", {{1, 2}, {3}}, [](wiktor& t) { return t.resize(1, 0); }, 0, {{}, {3}}},
-        ShapeCase{"ResizeEmptyStartsAtZero",
+        TableCase{"ResizeEmptyStartsAtZero",
                   {{}},
                   [](wiktor& t) { return t.resize(1, 3); },
                   0,
                   {{0, 1, 2}}},
-        ShapeCase{"ResizeWrapsPastIntMax",
+        TableCase{"ResizeWrapsPastIntMax",
                   {{INT_MAX}},
                   [](wiktor& t) { return t.resize(1, 3); },
                   0,
                   {{INT_MAX, INT_MIN, INT_MIN + 1}}},
-        ShapeCase{"ResizeMiddleKeepsOthers",
+        TableCase{"ResizeMiddleKeepsOthers",
                   kThree,
                   [](wiktor& t) { return t.resize(2, 5); },
                   0,
                   {{1, 2}, {3, 4, 5, 6, 7}, {6}}},
-        ShapeCase{"ResizeToLargestLength",
+        TableCase{"ResizeToLargestLength",
                   {{}},
                   [](wiktor& t) { return t.resize(1, kMaxVectorLength); },
                   0,
@@ -223,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         refused("ResizeNegativeLength", kThree, [](wiktor& t) { return t.resize(1, -1); }),
         refused("ResizeTooLong", kThree,
                 [](wiktor& t) { return t.resize(1, kMaxVectorLength + 1); })),
-    [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
 
 // --- failed allocations ------------------------------------------------------
 

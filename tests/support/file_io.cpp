@@ -1,13 +1,14 @@
 #include "support/file_io.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
-#include <iostream>
 #include <iterator>
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::cerr << "cannot read " << path << '\n';
+    ADD_FAILURE() << "cannot read " << path;
     return {};
   }
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -4,6 +4,6 @@
 #include <filesystem>
 #include <string>
 
-// The bytes of a file; fails the calling test's expectations by returning ""
-// and printing the path when the file cannot be read.
+// The bytes of a file; when the file cannot be read, fails the calling test
+// (naming the path) and returns "".
 std::string readFile(const std::filesystem::path& path);

@@ -1,20 +1,20 @@
 #include "support/pty_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
+#include <utility>
 
 namespace testsupport {
 namespace {
@@ -46,7 +46,10 @@ std::vector<std::string> buildEnvironment(
   }
   for (const auto& [name, value] : overrides) {
     if (!value.empty()) {
-      entries.push_back(name + "=" + value);
+      std::string entry = name;
+      entry += '=';
+      entry += value;
+      entries.push_back(std::move(entry));
     }
   }
   return entries;
@@ -54,6 +57,7 @@ std::vector<std::string> buildEnvironment(
 
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
   for (std::string& text : strings) {
     pointers.push_back(text.data());
   }
@@ -87,7 +91,7 @@ Milliseconds remainingUntil(Clock::time_point deadline) {
   // Dispositions and the mask survive exec; give the program the defaults a
   // shell would, whatever the test runner has set up.
   for (int signalNumber : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) {
-    signal(signalNumber, SIG_DFL);
+    static_cast<void>(signal(signalNumber, SIG_DFL));
   }
   sigset_t none;
   sigemptyset(&none);
@@ -104,6 +108,24 @@ std::optional<int> exitCodeOf(int waitStatus) {
     return WEXITSTATUS(waitStatus);
   }
   return std::nullopt;
+}
+
+void expectModesAsAtStart(const PtySession& session) {
+  const termios now = session.currentModes();
+  const termios& start = session.modesAtStart();
+  EXPECT_EQ(now.c_lflag, start.c_lflag);
+  EXPECT_EQ(now.c_iflag, start.c_iflag);
+  EXPECT_EQ(now.c_oflag, start.c_oflag);
+  EXPECT_EQ(now.c_cflag, start.c_cflag);
+  EXPECT_EQ(std::memcmp(now.c_cc, start.c_cc, sizeof now.c_cc), 0) << "control characters";
+}
+
+void expectEndedBySignal(PtySession& session, int signal, PtySession::Milliseconds timeout) {
+  const std::optional<int> status = session.waitForExit(timeout);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  ASSERT_TRUE(WIFSIGNALED(*status)) << "exit code " << WEXITSTATUS(*status);
+  EXPECT_EQ(WTERMSIG(*status), signal);
+  expectModesAsAtStart(session);
 }
 
 PtySession::PtySession(const std::string& program, PtySessionOptions options) {

@@ -62,17 +62,13 @@ class PtySession {
   std::string readFor(Milliseconds window);
 
   // Everything read from the terminal since the start, across all calls.
-  const std::string& transcript() const { return transcript_; }
-
-  // True once the program's side of the terminal has been closed by every
-  // process holding it; no more output can come.
-  bool outputEnded() const { return outputEnded_; }
+  [[nodiscard]] const std::string& transcript() const { return transcript_; }
 
   // The terminal's current settings, read through the master side (on Linux
   // these are the slave's line discipline settings).
-  termios currentModes() const;
+  [[nodiscard]] termios currentModes() const;
   // The settings the terminal had before the program started.
-  const termios& modesAtStart() const { return modesAtStart_; }
+  [[nodiscard]] const termios& modesAtStart() const { return modesAtStart_; }
 
   // Waits up to `timeout` for the program to end and returns its raw wait
   // status (use WIFEXITED / WEXITSTATUS / WIFSIGNALED / WTERMSIG), or nothing
@@ -83,7 +79,7 @@ class PtySession {
   // Closes the keyboard-and-screen side, as when the terminal window is
   // closed: the program's terminal hangs up (SIGHUP, then end of input and
   // failing writes). Afterwards nothing can be sent, read or queried, but
-  // waitForExit still works. Use this instead of closing masterFd() directly.
+  // waitForExit still works.
   void hangUp();
 
   // With PtySessionOptions::outputToPipe: reads from the pipe until at least
@@ -94,9 +90,7 @@ class PtySession {
   // program's next write to the pipe fails (SIGPIPE or EPIPE).
   void closeOutputPipe();
 
-  pid_t pid() const { return pid_; }
-  // The master side, for what the methods above do not cover; -1 after hangUp.
-  int masterFd() const { return masterFd_; }
+  [[nodiscard]] pid_t pid() const { return pid_; }
 
  private:
   // Reads what is available within `timeout` into pending_; false when
@@ -116,5 +110,14 @@ class PtySession {
 
 // Convenience for assertions: the exit code if the status is a normal exit.
 std::optional<int> exitCodeOf(int waitStatus);
+
+// Fails the test unless the terminal's whole line discipline setting (modes
+// and control characters, not only the flags the programs change) is the one
+// it had before the program started.
+void expectModesAsAtStart(const PtySession& session);
+
+// Fails the test unless the program ends within `timeout`, ended by `signal`,
+// and left the terminal's modes as it found them.
+void expectEndedBySignal(PtySession& session, int signal, PtySession::Milliseconds timeout);
 
 }  // namespace testsupport

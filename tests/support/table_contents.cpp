@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 void fill(wiktor& table, const Contents& vectors) {
   for (const auto& values : vectors) {
@@ -29,4 +30,22 @@ void expectSentinelAndEmptyScratch(const wiktor& table) {
 
 int showInto(const wiktor& table, std::string& out) {
   return table.show([&out](std::string_view piece) { out += piece; });
+}
+
+void PrintTo(const TableCase& tableCase, std::ostream* os) {
+  *os << tableCase.name;
+}
+
+TableCase refused(std::string name, Contents before, std::function<int(wiktor&)> operation) {
+  Contents after = before;
+  return {std::move(name), std::move(before), std::move(operation), 1, std::move(after)};
+}
+
+void expectCaseHolds(const TableCase& tableCase) {
+  wiktor table;
+  fill(table, tableCase.before);
+  EXPECT_EQ(tableCase.operation(table), tableCase.expectedResult);
+  EXPECT_EQ(table.vectorCount, static_cast<int32_t>(tableCase.after.size()));
+  EXPECT_EQ(contentsOf(table), tableCase.after);
+  expectSentinelAndEmptyScratch(table);
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "output_sink.h"
 #include "stream_console.h"
 #include "string_byte_source.h"
+#include "string_sink.h"
 
 namespace scripted_console_detail {
 // Constructed before the console base that refers to them.

@@ -1,0 +1,247 @@
+#include "support/run_program.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace testsupport {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void closeQuietly(int& fd) {
+  if (fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+// The inherited environment with `extra` ("NAME=value") set on top of it.
+std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    const bool replaced = std::any_of(extra.begin(), extra.end(), [&name](const std::string& e) {
+      return e.compare(0, name.size() + 1, name + "=") == 0;
+    });
+    if (!replaced) {
+      entries.push_back(text);
+    }
+  }
+  entries.insert(entries.end(), extra.begin(), extra.end());
+  return entries;
+}
+
+void setLimit(decltype(RLIMIT_AS) resource, rlim_t bytes, bool hardToo) {
+  rlimit limit{};
+  ::getrlimit(resource, &limit);
+  limit.rlim_cur = bytes;
+  if (hardToo) {
+    limit.rlim_max = bytes;
+  }
+  if (::setrlimit(resource, &limit) != 0) {
+    ::_exit(126);
+  }
+}
+
+}  // namespace
+
+int temporaryFile() {
+  FILE* file = std::tmpfile();
+  if (file == nullptr) {
+    return -1;
+  }
+  const int fd = ::dup(::fileno(file));
+  static_cast<void>(std::fclose(file));
+  return fd;
+}
+
+std::string readWholeFile(int fd) {
+  std::string text;
+  ::lseek(fd, 0, SEEK_SET);
+  std::array<char, 65536> buffer{};
+  for (ssize_t count; (count = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+    text.append(buffer.data(), static_cast<std::size_t>(count));
+  }
+  return text;
+}
+
+ProcessResult runProgram(const std::string& program, const std::string& input,
+                         const RunOptions& options) {
+  ProcessResult result;
+  // A program that stops reading early must not end the test with SIGPIPE.
+  static_cast<void>(::signal(SIGPIPE, SIG_IGN));
+
+  std::array<int, 2> toChild{-1, -1};
+  std::array<int, 2> fromChild{-1, -1};
+  std::array<int, 2> errFromChild{-1, -1};
+  if ((options.inputFd == kPipe && ::pipe(toChild.data()) != 0) ||
+      (options.outputFd == kPipe && ::pipe(fromChild.data()) != 0) ||
+      ::pipe(errFromChild.data()) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return result;
+  }
+  if (options.outputFd == kPipe && options.outputReadLimit == 0U) {
+    closeQuietly(fromChild[0]);  // the reader is gone before the program starts
+  }
+  int outputFile = options.outputFd == kFile ? temporaryFile() : -1;
+  int inputFile = options.inputFd == kFile ? temporaryFile() : -1;
+  if (inputFile >= 0 &&
+      ::write(inputFile, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    closeQuietly(inputFile);
+  }
+  if ((options.inputFd == kFile && inputFile < 0) ||
+      (options.outputFd == kFile && outputFile < 0)) {
+    ADD_FAILURE() << "no temporary file";
+    return result;
+  }
+  if (inputFile >= 0) {
+    ::lseek(inputFile, 0, SEEK_SET);
+  }
+  const int childInput = options.inputFd == kPipe   ? toChild[0]
+                         : options.inputFd == kFile ? inputFile
+                                                    : options.inputFd;
+  const int childOutput = options.outputFd == kPipe   ? fromChild[1]
+                          : options.outputFd == kFile ? outputFile
+                                                      : options.outputFd;
+  const std::vector<std::string> environment = environmentWith(options.environment);
+  std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
+  for (const std::string& entry : environment) {
+    envp.push_back(const_cast<char*>(entry.c_str()));
+  }
+  envp.push_back(nullptr);
+  std::array<char*, 2> argv{const_cast<char*>(program.c_str()), nullptr};
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Between fork and exec: async-signal-safe calls only.
+    if (childInput >= 0) {
+      ::dup2(childInput, STDIN_FILENO);
+    } else {
+      ::close(STDIN_FILENO);
+    }
+    if (childOutput >= 0) {
+      ::dup2(childOutput, STDOUT_FILENO);
+    } else {
+      ::close(STDOUT_FILENO);
+    }
+    ::dup2(errFromChild[1], STDERR_FILENO);
+    for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) {
+      ::close(fd);
+    }
+    if (options.addressSpaceBytes) {
+      setLimit(RLIMIT_AS, *options.addressSpaceBytes, false);
+    }
+    if (options.fileSizeBytes) {
+      setLimit(RLIMIT_FSIZE, *options.fileSizeBytes, true);
+    }
+    static_cast<void>(::signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL));
+    static_cast<void>(::signal(SIGXFSZ, SIG_DFL));
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  closeQuietly(toChild[0]);
+  closeQuietly(inputFile);
+  closeQuietly(fromChild[1]);
+  closeQuietly(errFromChild[1]);
+  int inFd = toChild[1];
+  int outFd = fromChild[0];
+  int errFd = errFromChild[0];
+  if (inFd >= 0) {
+    ::fcntl(inFd, F_SETFL, O_NONBLOCK);
+    if (input.empty()) {
+      closeQuietly(inFd);
+    }
+  }
+  if (options.whileRunning) {
+    options.whileRunning();
+  }
+
+  const auto deadline = Clock::now() + options.timeout;
+  const auto millisecondsLeft = [&deadline] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  };
+  std::size_t sent = 0;
+  std::size_t outputTaken = 0;
+  std::array<char, 65536> buffer{};
+  while (outFd >= 0 || errFd >= 0) {
+    const auto left = millisecondsLeft();
+    if (left <= 0) {
+      break;
+    }
+    std::array<pollfd, 3> fds{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}}};
+    if (::poll(fds.data(), fds.size(), static_cast<int>(left)) < 0 && errno != EINTR) {
+      break;
+    }
+    if (fds[2].revents != 0) {
+      const ssize_t n = ::write(inFd, input.data() + sent, input.size() - sent);
+      if (n > 0) {
+        sent += static_cast<std::size_t>(n);
+      }
+      if ((n < 0 && errno != EAGAIN) || sent == input.size()) {
+        closeQuietly(inFd);
+      }
+    }
+    if (fds[0].revents != 0) {
+      std::size_t wanted = buffer.size();
+      if (options.outputReadLimit) {
+        wanted = std::min(wanted, *options.outputReadLimit - outputTaken);
+      }
+      const ssize_t n = ::read(outFd, buffer.data(), wanted);
+      if (n > 0) {
+        result.output.append(buffer.data(), static_cast<std::size_t>(n));
+        outputTaken += static_cast<std::size_t>(n);
+      }
+      if (n <= 0 || outputTaken == options.outputReadLimit) {
+        closeQuietly(outFd);
+      }
+    }
+    if (fds[1].revents != 0) {
+      const ssize_t n = ::read(errFd, buffer.data(), buffer.size());
+      if (n > 0) {
+        result.errorOutput.append(buffer.data(), static_cast<std::size_t>(n));
+      } else {
+        closeQuietly(errFd);
+      }
+    }
+  }
+  closeQuietly(inFd);
+  closeQuietly(outFd);
+  closeQuietly(errFd);
+
+  int status = 0;
+  bool ended = false;
+  while (!ended && millisecondsLeft() > 0) {
+    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  if (!ended) {
+    result.timedOut = true;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  } else if (WIFEXITED(status)) {
+    result.exitStatus = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+  }
+  if (outputFile >= 0) {
+    result.output = readWholeFile(outputFile);
+    closeQuietly(outputFile);
+  }
+  return result;
+}
+
+}  // namespace testsupport

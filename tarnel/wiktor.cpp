@@ -325,6 +325,9 @@ int wiktor::addMany(std::span<const int32_t> lengths) {
       std::ranges::any_of(lengths, [](int32_t length) { return length < 0; })) {
     return 1;
   }
+  if (lengths.empty()) {
+    return 0;  // no shape change, so nothing to rebuild (and nothing that can fail)
+  }
   const int32_t first = vectorCount + 1;
   rebuild(*this, {.newCount = vectorCount + static_cast<int32_t>(lengths.size()),
                   .appendedLengths = lengths});

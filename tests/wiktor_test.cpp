@@ -339,6 +339,22 @@ TEST(WiktorAddManyRefusal, CountPastIntMaxChangesNothing) {
   expectSentinelAndEmptyScratch(table);
 }
 
+TEST(WiktorAllocationTest, AppendingNoVectorsAllocatesNothing) {
+#if !COUNTING_ALLOCATOR_ACTIVE
+  GTEST_SKIP() << "needs the counting operator new to make allocations fail";
+#endif
+  // A random request for no vectors must not rebuild the table, so it cannot
+  // run out of memory either.
+  wiktor table;
+  fill(table, {{1, 2}, {}});
+  {
+    const AllocationFailure failAtOnce(0);
+    EXPECT_EQ(table.addMany({}), 0);
+  }
+  EXPECT_EQ(contentsOf(table), (Contents{{1, 2}, {}}));
+  expectSentinelAndEmptyScratch(table);
+}
+
 TEST(WiktorAllocationTest, DestroyingTheTableReleasesEverything) {
 #if !COUNTING_ALLOCATOR_ACTIVE
   GTEST_SKIP() << "needs the counting operator new; the leak sanitizer covers this build";

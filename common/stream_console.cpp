@@ -6,7 +6,6 @@
 #include "terminal_codes.h"
 
 namespace {
-constexpr std::string_view kClearSequence = kClearScreenCodes;
 // Screen text is written out once this much is pending, whether or not input
 // is waiting, so neither a long piped session nor a long listing piles up in
 // memory.
@@ -25,7 +24,7 @@ void StreamConsole::write(std::string_view text) {
 
 void StreamConsole::clearScreen() {
   if (mode_.clearCodes) {
-    write(kClearSequence);
+    write(kClearScreenCodes);
     atLineStart_ = true;  // the cursor is home
   }
 }

@@ -174,21 +174,32 @@ Word dropLeadingZeros(Word word, int length) {
   }
 }
 
+// The decimal digits of a value below 10^4 in memory order, leading zeros
+// shifted out, and how many of them there are.
+struct SmallDigits {
+  uint32_t word;
+  int length;
+};
+
+inline SmallDigits smallDigits(uint32_t value) {
+  std::array<char, 4> digits{};
+  std::memcpy(digits.data(), &kDigitPairs[pairAt(value / 100)], 2);
+  std::memcpy(digits.data() + 2, &kDigitPairs[pairAt(value % 100)], 2);
+  uint32_t word = 0;
+  std::memcpy(&word, digits.data(), sizeof word);
+  const int length = value < 100 ? (value < 10 ? 1 : 2) : (value < 1000 ? 3 : 4);
+  return {dropLeadingZeros(word, length), length};
+}
+
 // Writes value (below 10^8) in decimal at `at` and returns the end. The digits
 // are formatted as independent pairs and stored at once, then the leading
 // zeros shifted out: this is the listing's inner loop, so no division waits
 // on another. Stores eight bytes, whatever the length.
 inline char* putUpToEightDigits(char* at, uint32_t value) {
   if (value < 10000) {  // most values of a typical table
-    std::array<char, 4> digits{};
-    std::memcpy(digits.data(), &kDigitPairs[pairAt(value / 100)], 2);
-    std::memcpy(digits.data() + 2, &kDigitPairs[pairAt(value % 100)], 2);
-    uint32_t word = 0;
-    std::memcpy(&word, digits.data(), sizeof word);
-    const int length = value < 100 ? (value < 10 ? 1 : 2) : (value < 1000 ? 3 : 4);
-    word = dropLeadingZeros(word, length);
-    std::memcpy(at, &word, sizeof word);
-    return at + length;
+    const SmallDigits small = smallDigits(value);
+    std::memcpy(at, &small.word, sizeof small.word);
+    return at + small.length;
   }
   const uint32_t high = value / 10000;
   const uint32_t low = value % 10000;
@@ -208,19 +219,13 @@ inline char* putUpToEightDigits(char* at, uint32_t value) {
 // Writes "[" value "] " for a value below 10^4 with one eight-byte store, on
 // a little-endian machine, and returns the end.
 inline char* putSmallElement(char* at, uint32_t value) {
-  std::array<char, 4> digits{};
-  std::memcpy(digits.data(), &kDigitPairs[pairAt(value / 100)], 2);
-  std::memcpy(digits.data() + 2, &kDigitPairs[pairAt(value % 100)], 2);
-  uint32_t digitWord = 0;
-  std::memcpy(&digitWord, digits.data(), sizeof digitWord);
-  const int length = value < 100 ? (value < 10 ? 1 : 2) : (value < 1000 ? 3 : 4);
-  digitWord = dropLeadingZeros(digitWord, length);
+  const SmallDigits small = smallDigits(value);
   constexpr uint64_t kOpen = '[';
   constexpr uint64_t kClose = static_cast<uint64_t>(']') | static_cast<uint64_t>(' ') << 8;
-  const uint64_t word = kOpen | static_cast<uint64_t>(digitWord) << 8 |
-                        kClose << static_cast<unsigned>(8 * (length + 1));
+  const uint64_t word = kOpen | static_cast<uint64_t>(small.word) << 8 |
+                        kClose << static_cast<unsigned>(8 * (small.length + 1));
   std::memcpy(at, &word, sizeof word);
-  return at + length + 3;
+  return at + small.length + 3;
 }
 
 // Formats the listing into a fixed buffer and hands it on whenever the next

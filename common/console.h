@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "key_codes.h"
+#include "text_room.h"
 
 enum class NumberRead {
   ok,          // a number was read into the out-parameter
@@ -17,13 +18,10 @@ enum class NumberRead {
   endOfInput,  // no number came: input ended, or Ctrl-D at a terminal prompt
 };
 
-class Console {
+// Screen text is also written in place through the TextRoom calls, with the
+// same effect as write().
+class Console : public TextRoom {
  public:
-  Console() = default;
-  Console(const Console&) = delete;
-  Console& operator=(const Console&) = delete;
-  virtual ~Console() = default;
-
   // Appends to the screen buffer. The text may wait there until flush() or
   // the next read; a long text may go out earlier.
   virtual void write(std::string_view text) = 0;

@@ -1,24 +1,53 @@
 #include "stream_console.h"
 
+#include <cstring>
+
 #include "int_parser.h"
 #include "key_decoder.h"
 #include "line_editor.h"
 #include "terminal_codes.h"
 
 namespace {
-// Screen text is written out once this much is pending, whether or not input
-// is waiting, so neither a long piped session nor a long listing piles up in
+// Screen text is written out once this much is held, whether or not input is
+// waiting, so neither a long piped session nor a long listing piles up in
 // memory.
 constexpr std::size_t kMaxHeldBack = std::size_t{64} * 1024;
+static_assert(kMaxHeldBack >= kMaxRoomRequest);
 }  // namespace
 
+StreamConsole::StreamConsole(ByteSource& input, OutputSink& output, StreamConsoleMode mode)
+    : input_(input),
+      output_(output),
+      mode_(mode),
+      held_(std::make_unique_for_overwrite<char[]>(kMaxHeldBack)) {}
+
 void StreamConsole::write(std::string_view text) {
-  pending_.append(text);
-  if (!text.empty()) {
-    atLineStart_ = text.back() == '\n';
+  if (text.empty()) {
+    return;
   }
-  if (pending_.size() >= kMaxHeldBack) {
+  atLineStart_ = text.back() == '\n';
+  if (text.size() > kMaxHeldBack - heldBytes_) {
     flush();
+    if (text.size() >= kMaxHeldBack) {
+      output_.put(text);  // whole, without a copy through the buffer
+      return;
+    }
+  }
+  std::memcpy(held_.get() + heldBytes_, text.data(), text.size());
+  heldBytes_ += text.size();
+}
+
+std::span<char> StreamConsole::room(std::size_t bytes) {
+  if (kMaxHeldBack - heldBytes_ < bytes) {
+    flush();
+  }
+  return {held_.get() + heldBytes_, kMaxHeldBack - heldBytes_};
+}
+
+void StreamConsole::keep(std::size_t bytes) {
+  if (bytes != 0) {
+    heldBytes_ += bytes;
+    atLineStart_ = held_[heldBytes_ - 1] == '\n';
   }
 }
 
@@ -30,24 +59,20 @@ void StreamConsole::clearScreen() {
 }
 
 void StreamConsole::flush() {
-  if (pending_.empty()) {
+  if (heldBytes_ == 0) {
     return;
   }
   // Emptied also when the write fails: a failed write must not be retried by
-  // a later flush. clear() keeps the capacity for the next screens.
-  try {
-    output_.put(pending_);
-  } catch (...) {
-    pending_.clear();
-    throw;
-  }
-  pending_.clear();
+  // a later flush.
+  const std::string_view text(held_.get(), heldBytes_);
+  heldBytes_ = 0;
+  output_.put(text);
 }
 
 void StreamConsole::flushBeforeWait() {
   // Input that is already there is read without waiting: the screen is then
   // written once the program really waits, or at the end. Nothing waits
-  // here for its size: write sends the text out once it reaches kMaxHeldBack.
+  // here for its size: the buffer goes out whenever it is full.
   if (input_.peek(kNoWait) < 0) {
     flush();
   }

@@ -10,14 +10,17 @@
 // while keys come from the bytes after that line. So a session file runs
 // through a pipe exactly as the same keys typed at a terminal.
 //
-// Screen text is held back while the program has input to read without
-// waiting, and goes out in one piece when a read would wait, on flush(), or
-// once 64 KiB are pending; so a piped session writes few, large blocks. The
+// Screen text is held back in a buffer of 64 KiB while the program has input
+// to read without waiting, and goes out in one piece when a read would wait,
+// on flush(), or when the buffer is full; so a piped session writes few,
+// large blocks. A text longer than the buffer goes out directly. The
 // console refers to its source, sink and echo sink, which must outlive it.
 // Not safe for use from several threads.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "byte_source.h"
@@ -36,10 +39,11 @@ struct StreamConsoleMode {
 
 class StreamConsole : public Console {
  public:
-  StreamConsole(ByteSource& input, OutputSink& output, StreamConsoleMode mode)
-      : input_(input), output_(output), mode_(mode) {}
+  StreamConsole(ByteSource& input, OutputSink& output, StreamConsoleMode mode);
 
   void write(std::string_view text) override;
+  std::span<char> room(std::size_t bytes) override;
+  void keep(std::size_t bytes) override;
   void clearScreen() override;
   [[nodiscard]] bool atLineStart() const override { return atLineStart_; }
   void flush() override;
@@ -58,7 +62,8 @@ class StreamConsole : public Console {
   ByteSource& input_;
   OutputSink& output_;
   StreamConsoleMode mode_;
-  std::string pending_;  // screen text not yet flushed; keeps its capacity
+  std::unique_ptr<char[]> held_;  // screen text not yet flushed
+  std::size_t heldBytes_ = 0;
   ExtractionText line_;  // the input line number reads are working through
   std::size_t linePosition_ = 0;
   bool atLineStart_ = true;

@@ -21,7 +21,7 @@ void writeHeading(Console& console, char key, std::string_view title) {
 }
 
 bool writeListing(Console& console, const wiktor& table) {
-  return table.show([&console](std::string_view piece) { console.write(piece); }) == 0;
+  return table.show(console) == 0;
 }
 
 void writeNumber(Console& console, int value) {

@@ -4,6 +4,8 @@
 // live ones only once nothing more can fail.
 #include "wiktor.h"
 
+#include "listing_text.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -22,10 +24,8 @@ constexpr int32_t kSeedStep = 10;  // vector k is seeded k*10, k*10 + 1, ...
 constexpr std::string_view kEmptyTableLine = "Brak zdefiniowanych wektorow!\n";
 constexpr std::string_view kLineStart = "wektor ";
 constexpr std::string_view kNumberEnd = ": ";
-constexpr std::string_view kElementEnd = "] ";
-constexpr std::size_t kMaxNumberWidth = 11;  // "-2147483648"
-constexpr std::size_t kMaxLineFrame = kLineStart.size() + kMaxNumberWidth + kNumberEnd.size() + 1;
-constexpr std::size_t kMaxElementWidth = 1 + kMaxNumberWidth + kElementEnd.size();
+constexpr std::size_t kMaxLineFrame =
+    kLineStart.size() + listing_text::kMaxNumberWidth + kNumberEnd.size() + 1;
 
 // How one rebuild reshapes the table.
 struct Reshape {
@@ -134,152 +134,41 @@ void fillCreated(wiktor& table, int32_t number, int32_t length) {
   }
 }
 
-constexpr uint32_t kEightDigitLimit = 100'000'000;
-
-// "00", "01", ... "99".
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-constexpr std::array<uint32_t, 10> kPowersOfTen = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-
-int decimalDigits(uint32_t value) {
-  // Setting the last bit changes no digit count and gives 0 its one digit.
-  const uint32_t odd = value | 1U;
-  // log10 from log2: 1233 / 4096 is just above log10(2).
-  const auto estimate = static_cast<std::size_t>((std::bit_width(odd) * 1233) >> 12);
-  return static_cast<int>(estimate) + (odd >= kPowersOfTen[estimate] ? 1 : 0);
+char* putText(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 
-// Where the pair of digits of a number below 100 starts in kDigitPairs.
-constexpr std::size_t pairAt(uint32_t below100) {
-  return 2 * static_cast<std::size_t>(below100);
-}
-
-// Shifts the leading zeros out of `word`, the digits of a number in memory
-// order, when the number has `length` of the `size` digits.
-template <typename Word>
-Word dropLeadingZeros(Word word, int length) {
-  const auto bits = static_cast<unsigned>(8 * (static_cast<int>(sizeof(Word)) - length));
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<Word>(word >> bits);
-  } else {
-    return static_cast<Word>(word << bits);
-  }
-}
-
-// The decimal digits of a value below 10^4 in memory order, leading zeros
-// shifted out, and how many of them there are.
-struct SmallDigits {
-  uint32_t word;
-  int length;
-};
-
-inline SmallDigits smallDigits(uint32_t value) {
-  std::array<char, 4> digits{};
-  std::memcpy(digits.data(), &kDigitPairs[pairAt(value / 100)], 2);
-  std::memcpy(digits.data() + 2, &kDigitPairs[pairAt(value % 100)], 2);
-  uint32_t word = 0;
-  std::memcpy(&word, digits.data(), sizeof word);
-  const int length = value < 100 ? (value < 10 ? 1 : 2) : (value < 1000 ? 3 : 4);
-  return {dropLeadingZeros(word, length), length};
-}
-
-// Writes value (below 10^8) in decimal at `at` and returns the end. The digits
-// are formatted as independent pairs and stored at once, then the leading
-// zeros shifted out: this is the listing's inner loop, so no division waits
-// on another. Stores eight bytes, whatever the length.
-inline char* putUpToEightDigits(char* at, uint32_t value) {
-  if (value < 10000) {  // most values of a typical table
-    const SmallDigits small = smallDigits(value);
-    std::memcpy(at, &small.word, sizeof small.word);
-    return at + small.length;
-  }
-  const uint32_t high = value / 10000;
-  const uint32_t low = value % 10000;
-  std::array<char, 8> digits{};
-  std::memcpy(digits.data(), &kDigitPairs[pairAt(high / 100)], 2);
-  std::memcpy(digits.data() + 2, &kDigitPairs[pairAt(high % 100)], 2);
-  std::memcpy(digits.data() + 4, &kDigitPairs[pairAt(low / 100)], 2);
-  std::memcpy(digits.data() + 6, &kDigitPairs[pairAt(low % 100)], 2);
-  uint64_t word = 0;
-  std::memcpy(&word, digits.data(), sizeof word);
-  const int length = decimalDigits(value);
-  word = dropLeadingZeros(word, length);
-  std::memcpy(at, &word, sizeof word);
-  return at + length;
-}
-
-// Writes "[" value "] " for a value below 10^4 with one eight-byte store, on
-// a little-endian machine, and returns the end.
-inline char* putSmallElement(char* at, uint32_t value) {
-  const SmallDigits small = smallDigits(value);
-  constexpr uint64_t kOpen = '[';
-  constexpr uint64_t kClose = static_cast<uint64_t>(']') | static_cast<uint64_t>(' ') << 8;
-  const uint64_t word = kOpen | static_cast<uint64_t>(small.word) << 8 |
-                        kClose << static_cast<unsigned>(8 * (small.length + 1));
-  std::memcpy(at, &word, sizeof word);
-  return at + small.length + 3;
-}
-
-// Formats the listing into a fixed buffer and hands it on whenever the next
-// piece might not fit, so the listing never exists in memory as a whole.
-class ListingWriter {
+// The room a listing is written into. The write position itself is a local
+// of the caller's loop: kept in an object, every character stored could
+// change it, so it would go through memory.
+class ListingRoom {
  public:
-  explicit ListingWriter(const ListingSink& out) : out_(out) {}
-  ListingWriter(const ListingWriter&) = delete;
-  ListingWriter& operator=(const ListingWriter&) = delete;
+  explicit ListingRoom(TextRoom& out) : out_(out) {}
 
-  // Makes room for `bytes` more (at most the buffer's size).
-  void reserve(std::size_t bytes) {
-    if (static_cast<std::size_t>(buffer_.data() + buffer_.size() - at_) < bytes) {
-      send();
-    }
+  // Where to go on writing with `bytes` of room: `at`, or the start of fresh
+  // room once the text before `at` is kept.
+  char* make(char* at, std::size_t bytes) {
+    return static_cast<std::size_t>(end_ - at) < bytes ? fresh(at, bytes) : at;
   }
-  void put(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
-  void put(char c) { *at_++ = c; }
-  // Writes "[" value "] "; needs kMaxElementWidth bytes of room.
-  void putElement(int32_t value) {
-    if constexpr (std::endian::native == std::endian::little) {
-      if (value >= 0 && value < 10000) {  // most elements: one eight-byte store
-        at_ = putSmallElement(at_, static_cast<uint32_t>(value));
-        return;
-      }
-    }
-    put('[');
-    putNumber(value);
-    put(kElementEnd);
-  }
-  // Writes value in decimal; needs kMaxNumberWidth bytes of room.
-  void putNumber(int32_t value) {
-    auto magnitude = static_cast<uint32_t>(value);
-    if (value < 0) {
-      *at_++ = '-';
-      magnitude = 0U - magnitude;
-    }
-    if (magnitude >= kEightDigitLimit) {
-      at_ = std::to_chars(at_, at_ + kMaxNumberWidth, magnitude).ptr;
-      return;
-    }
-    at_ = putUpToEightDigits(at_, magnitude);
-  }
-  void send() {
-    if (at_ != buffer_.data()) {
-      out_(std::string_view(buffer_.data(), static_cast<std::size_t>(at_ - buffer_.data())));
-      at_ = buffer_.data();
-    }
+  // Keeps the text before `end`.
+  void keep(const char* end) {
+    out_.keep(static_cast<std::size_t>(end - start_));
+    start_ = end_ = nullptr;
   }
 
  private:
-  const ListingSink& out_;
-  std::array<char, kListingPieceBytes> buffer_;
-  char* at_ = buffer_.data();
+  char* fresh(const char* at, std::size_t bytes) {
+    keep(at);
+    const std::span<char> room = out_.room(bytes);
+    start_ = room.data();
+    end_ = room.data() + room.size();
+    return start_;
+  }
+
+  TextRoom& out_;
+  char* start_ = nullptr;
+  char* end_ = nullptr;
 };
 
 }  // namespace
@@ -292,26 +181,29 @@ wiktor::wiktor()
   data[0][0] = kSentinelValue;
 }
 
-int wiktor::show(const ListingSink& out) const {
+int wiktor::show(TextRoom& out) const {
+  ListingRoom listing(out);
+  char* at = nullptr;
   if (vectorCount == 0) {
-    out(kEmptyTableLine);
+    at = putText(listing.make(at, kEmptyTableLine.size()), kEmptyTableLine);
+    listing.keep(at);
     return 1;
   }
-  ListingWriter listing(out);
   for (int32_t k = 1; k <= vectorCount; ++k) {
-    listing.reserve(kMaxLineFrame);
-    listing.put(kLineStart);
-    listing.putNumber(k);
-    listing.put(kNumberEnd);
+    at = listing.make(at, kMaxLineFrame);
+    at = putText(at, kLineStart);
+    at = listing_text::putNumber(at, k);
+    at = putText(at, kNumberEnd);
     const int32_t* elements = data[k].get();
     const int32_t length = sizes[k];
     for (int32_t i = 0; i < length; ++i) {
-      listing.reserve(kMaxElementWidth + 1);  // and the line end after the last
-      listing.putElement(elements[i]);
+      // Room for the line end after the last element too.
+      at = listing.make(at, listing_text::kMaxElementWidth + 1);
+      at = listing_text::putElement(at, elements[i]);
     }
-    listing.put('\n');
+    *at++ = '\n';
   }
-  listing.send();
+  listing.keep(at);
   return 0;
 }
 

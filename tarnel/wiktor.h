@@ -11,15 +11,12 @@
 #include <span>
 #include <string_view>
 
+#include "text_room.h"
+
 // Largest length resize admits. Every resize rebuilds and copies the whole
 // table twice, so a generous but fixed cap keeps one request from turning a
 // typo into gigabytes of copying; the add dialog offers far less (1 to 14).
 inline constexpr int kMaxVectorLength = 100000;
-
-// Receives the listing in consecutive pieces, none longer than
-// kListingPieceBytes, so that no listing is ever held whole in memory.
-using ListingSink = std::function<void(std::string_view piece)>;
-inline constexpr std::size_t kListingPieceBytes = 4096;
 
 class wiktor {
  public:
@@ -33,8 +30,10 @@ class wiktor {
   wiktor(const wiktor&) = delete;
   wiktor& operator=(const wiktor&) = delete;
 
-  // Writes the listing (or the empty-table line) to out; 1 for an empty table.
-  [[nodiscard]] int show(const ListingSink& out) const;
+  // Writes the listing (or the empty-table line) to out, in place and a
+  // little at a time, so that it is never held whole in memory; 1 for an
+  // empty table.
+  [[nodiscard]] int show(TextRoom& out) const;
 
   // Shape changes: 0 done, 1 refused with the table unchanged. A failed
   // allocation throws std::bad_alloc and also leaves the table unchanged.

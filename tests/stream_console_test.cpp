@@ -3,8 +3,10 @@
 // edited and echoed lines).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -172,9 +174,10 @@ TEST(ConsoleOutput, LongOutputIsWrittenOutWithoutWaitingForARead) {
   EXPECT_EQ(sink.bytes, kPieces * piece.size());
 }
 
-// A clear that brings the held-back text to the limit sends it out as a
-// write does, so nothing waits for a read to go out because of its size.
-TEST(ConsoleOutput, ClearCodesCountTowardsTheHeldBackLimit) {
+// Clear codes go through the buffer as written text does: when they do not
+// fit, the text held before them goes out first, so nothing waits for a read
+// to go out because of its size and the order is kept.
+TEST(ConsoleOutput, ClearCodesThatDoNotFitSendTheHeldTextFirst) {
   StringByteSource input("");
   StringSink sink;
   StreamConsoleMode mode;
@@ -184,8 +187,47 @@ TEST(ConsoleOutput, ClearCodesCountTowardsTheHeldBackLimit) {
   console.write(screen);
   ASSERT_EQ(sink.text(), "");
   console.clearScreen();
-  EXPECT_EQ(sink.text(), screen + "\x1b[H\x1b[2J");
+  EXPECT_EQ(sink.text(), screen);
   EXPECT_TRUE(console.atLineStart());
+  console.flush();
+  EXPECT_EQ(sink.text(), screen + "\x1b[H\x1b[2J");
+}
+
+// Text written in place and text written with write() form one screen in
+// the order they were made; room that is not there is made by sending out
+// what is held, and a text longer than the buffer goes out whole after it.
+TEST(ConsoleOutput, TextWrittenInPlaceJoinsTheScreenInOrder) {
+  StringByteSource input("");
+  StringSink sink;
+  StreamConsole console(input, sink, StreamConsoleMode{});
+  const auto writeInPlace = [&console](std::string_view text) {
+    const std::span<char> room = console.room(text.size());
+    ASSERT_GE(room.size(), text.size());
+    std::copy(text.begin(), text.end(), room.begin());
+    console.keep(text.size());
+  };
+  console.write("head ");
+  writeInPlace("in place\n");
+  EXPECT_TRUE(console.atLineStart());
+  writeInPlace("no line end");
+  EXPECT_FALSE(console.atLineStart());
+  console.room(10);
+  console.keep(0);  // keeping nothing changes nothing
+  EXPECT_FALSE(console.atLineStart());
+  EXPECT_EQ(sink.text(), "");
+
+  const std::string filler(std::size_t{64} * 1024 - 30, 'f');
+  console.write(filler);  // leaves less room than the next request
+  writeInPlace(std::string(kMaxRoomRequest, 'r'));
+  const std::string held = "head in place\nno line end" + filler;
+  EXPECT_EQ(sink.text(), held);
+
+  const std::string longText(std::size_t{200} * 1024, 'l');
+  console.write(longText);
+  EXPECT_EQ(sink.text(), held + std::string(kMaxRoomRequest, 'r') + longText);
+  console.write("tail\n");
+  console.flush();
+  EXPECT_EQ(sink.text(), held + std::string(kMaxRoomRequest, 'r') + longText + "tail\n");
 }
 
 TEST(ConsoleOutput, RepeatedScreensReuseTheBuffer) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "string_room.h"
 #include "support/counting_allocator.h"
 #include "support/table_contents.h"
 
@@ -77,8 +78,8 @@ TEST(WiktorTest, ShowWritesMultiDigitVectorNumbers) {
   EXPECT_EQ(out, expected);
 }
 
-TEST(WiktorTest, ShowHandsOnBoundedPiecesThatJoinIntoTheListing) {
-  // Widest numbers, so that a line is several pieces long.
+TEST(WiktorTest, ShowWritesTheListingInBoundedRooms) {
+  // Widest numbers, so that a line needs many rooms.
   wiktor table;
   fill(table, Contents(3, std::vector<int32_t>(1000, INT_MIN)));
   std::string expected;
@@ -89,16 +90,11 @@ TEST(WiktorTest, ShowHandsOnBoundedPiecesThatJoinIntoTheListing) {
     }
     expected += "\n";
   }
-  std::vector<std::string> pieces;
-  EXPECT_EQ(table.show([&pieces](std::string_view piece) { pieces.emplace_back(piece); }), 0);
-  EXPECT_GT(pieces.size(), expected.size() / kListingPieceBytes);
-  std::string joined;
-  for (const std::string& piece : pieces) {
-    EXPECT_FALSE(piece.empty());
-    EXPECT_LE(piece.size(), kListingPieceBytes);
-    joined += piece;
-  }
-  EXPECT_EQ(joined, expected);
+  StringRoom room;  // hands out no more than asked for
+  EXPECT_EQ(table.show(room), 0);
+  EXPECT_EQ(room.text(), expected);
+  EXPECT_GE(room.requests(), 3 * 1000);
+  EXPECT_LE(room.largestRequest(), kMaxRoomRequest);
 }
 
 TEST(WiktorTest, AddSeedsFromTheNumberAtCreationNotAfterRenumbering) {

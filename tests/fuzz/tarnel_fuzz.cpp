@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,7 @@
 #include "output_sink.h"
 #include "stream_console.h"
 #include "string_byte_source.h"
+#include "string_room.h"
 #include "wiktor.h"
 
 namespace {
@@ -136,19 +138,15 @@ std::string expectedListing(const wiktor& table) {
 }
 
 void checkListing(const wiktor& table) {
-  std::string listing;
-  bool pieceTooLong = false;
-  const int empty = table.show([&](std::string_view piece) {
-    pieceTooLong = pieceTooLong || piece.size() > kListingPieceBytes;
-    listing += piece;
-  });
-  if (pieceTooLong) {
-    fail("show handed on a piece longer than kListingPieceBytes");
+  StringRoom room;
+  const int empty = table.show(room);
+  if (room.largestRequest() > kMaxRoomRequest) {
+    fail("show asked for more room than kMaxRoomRequest");
   }
   if (empty != (table.vectorCount == 0 ? 1 : 0)) {
     fail("show's result does not match vectorCount");
   }
-  if (listing != expectedListing(table)) {
+  if (room.text() != expectedListing(table)) {
     fail("show's listing does not match the table");
   }
 }
@@ -179,6 +177,8 @@ class CheckingConsole final : public Console {
   void clearScreen() override { session_.clearScreen(); }
   [[nodiscard]] bool atLineStart() const override { return session_.atLineStart(); }
   void flush() override { session_.flush(); }
+  std::span<char> room(std::size_t bytes) override { return session_.room(bytes); }
+  void keep(std::size_t bytes) override { session_.keep(bytes); }
 
   int readKey() override {
     if (!withinLimits()) {

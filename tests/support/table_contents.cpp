@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "string_room.h"
+
 void fill(wiktor& table, const Contents& vectors) {
   for (const auto& values : vectors) {
     ASSERT_EQ(table.add(static_cast<int>(values.size())), 0);
@@ -29,7 +31,10 @@ void expectSentinelAndEmptyScratch(const wiktor& table) {
 }
 
 int showInto(const wiktor& table, std::string& out) {
-  return table.show([&out](std::string_view piece) { out += piece; });
+  StringRoom room;
+  const int result = table.show(room);
+  out += room.text();
+  return result;
 }
 
 void PrintTo(const TableCase& tableCase, std::ostream* os) {

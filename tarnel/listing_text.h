@@ -56,8 +56,8 @@ inline constexpr std::array<char, 200> kDigitPairs = [] {
 inline char* putSmall(char* at, uint32_t value) {
   const SmallElement& text = kSmallElements[value];
   std::memcpy(at, text.data() + kElementStart.size(), 4);
-  return at + (static_cast<std::size_t>(text[kLengthByte]) - kElementStart.size() -
-               kElementEnd.size());
+  return at +
+         (static_cast<std::size_t>(text[kLengthByte]) - kElementStart.size() - kElementEnd.size());
 }
 
 // Writes value (below 10^4) as exactly four digits.

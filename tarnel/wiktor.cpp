@@ -4,15 +4,12 @@
 // live ones only once nothing more can fail.
 #include "wiktor.h"
 
-#include "listing_text.h"
-
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+
+#include "listing_text.h"
 
 namespace {
 

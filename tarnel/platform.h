@@ -17,8 +17,9 @@ inline std::time_t calendarTime() {
 // case with it before it allocates anything.
 using MemoryCeiling = std::uint64_t (*)();
 
-// The smaller of the address space the process may use (getrlimit of
-// RLIMIT_AS, when it is set) and the machine's physical memory.
+// The smaller of the memory the system lets the process use (RLIMIT_AS on
+// POSIX; the address space and a job's limit on Windows) and the machine's
+// physical memory.
 std::uint64_t platformMemoryCeiling();
 
 // The platform dependencies the command loop hands on to the commands.

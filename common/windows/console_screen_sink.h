@@ -1,0 +1,23 @@
+// Screen text to a Windows console that clears through the console API. The
+// shared console writes its clear as the terminal codes (kClearScreenCodes);
+// this sink writes the text around them through the next sink and turns each
+// clear into a fill of the whole screen buffer with blanks and the cursor
+// home, which works on every console, with or without escape-sequence
+// support. The console writes its clear codes whole, in one piece of text.
+#pragma once
+
+#include <windows.h>
+
+#include "output_sink.h"
+
+class ConsoleScreenSink final : public OutputSink {
+ public:
+  ConsoleScreenSink(OutputSink& next, HANDLE console) : next_(next), console_(console) {}
+  void put(std::string_view text) override;
+
+ private:
+  void clear();
+
+  OutputSink& next_;
+  HANDLE console_;
+};

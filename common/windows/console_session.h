@@ -1,0 +1,28 @@
+// The Windows console's state while a program runs on it: standard input in
+// key-event mode (no line input, no echo; Ctrl-C and Ctrl-Break still
+// signals) when it is a console, and code page 1250 for the console's input
+// and output, so that the screens' ó and ł show as such. The constructor
+// saves the input mode and the code pages and installs a control handler;
+// the destructor puts them back. On Ctrl-C, Ctrl-Break, the console window
+// closing, log-off or shutdown the handler puts them back and ends the
+// process with STATUS_CONTROL_C_EXIT, the status of a console program
+// ended by Ctrl-C. Where there is no console (a program started with piped
+// input under wine, or detached), the code pages are left alone. At most
+// one session exists at a time.
+#pragma once
+
+#include <windows.h>
+
+class ConsoleSession {
+ public:
+  explicit ConsoleSession(HANDLE input);
+  ConsoleSession(const ConsoleSession&) = delete;
+  ConsoleSession& operator=(const ConsoleSession&) = delete;
+  ~ConsoleSession();
+
+  // True when standard input is a console now in key-event mode.
+  [[nodiscard]] bool keyInput() const { return keyInput_; }
+
+ private:
+  bool keyInput_ = false;
+};

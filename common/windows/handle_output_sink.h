@@ -1,0 +1,22 @@
+// Screen text to a file, pipe or console handle, byte for byte through
+// WriteFile: no carriage returns are added, and a console shows the bytes in
+// its output code page. A failure throws OutputError (or, in a best-effort
+// sink, drops the rest of that text). The handle is neither owned nor closed.
+#pragma once
+
+#include <windows.h>
+
+#include "output_sink.h"
+
+class HandleOutputSink final : public OutputSink {
+ public:
+  // A best-effort sink drops what it cannot write instead of failing, for
+  // text that is a courtesy (the echo of typed digits), not program output.
+  explicit HandleOutputSink(HANDLE handle, bool bestEffort = false)
+      : handle_(handle), bestEffort_(bestEffort) {}
+  void put(std::string_view text) override;
+
+ private:
+  HANDLE handle_;
+  bool bestEffort_;
+};

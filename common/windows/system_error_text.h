@@ -1,0 +1,10 @@
+// The reason a system call failed, in the words the POSIX build prints for
+// the same failure, so that an error line reads alike on both systems.
+#pragma once
+
+#include <string>
+
+// The text for a Windows error code (GetLastError): the C library's wording
+// for the failures a console program meets (a pipe without reader, a full
+// disk, a closed handle), the system's own message for any other.
+std::string systemErrorText(unsigned long error);

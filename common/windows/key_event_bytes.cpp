@@ -22,6 +22,16 @@ char codePageByte(wchar_t character) {
 // that send nothing (modifiers, Caps Lock and the like).
 std::string_view terminalSequence(WORD virtualKey) {
   switch (virtualKey) {
+    // Keys that type a control character come with it on Windows; wine's
+    // console leaves it out for Esc.
+    case VK_ESCAPE:
+      return "\x1b";
+    case VK_RETURN:
+      return "\r";
+    case VK_BACK:
+      return "\b";
+    case VK_TAB:
+      return "\t";
     case VK_UP:
       return "\x1b[A";
     case VK_DOWN:

@@ -2,6 +2,7 @@
 // request that memory cannot hold fails with its error line, the table stays
 // whole, and the session goes on to its normal end.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <string>

@@ -3,10 +3,9 @@
 // whose reader leaves) and collects what it writes and how it ended.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,8 +37,8 @@ struct RunOptions {
   std::chrono::milliseconds timeout{20000};
   // Limits set in the program: its address space (RLIMIT_AS, as `ulimit -v`)
   // and the size of the files it writes (RLIMIT_FSIZE, as `ulimit -f`).
-  std::optional<rlim_t> addressSpaceBytes;
-  std::optional<rlim_t> fileSizeBytes;
+  std::optional<std::uint64_t> addressSpaceBytes;
+  std::optional<std::uint64_t> fileSizeBytes;
   // SIGPIPE ignored in the program, as some launchers leave it.
   bool ignoreSigpipe = false;
   // Called once the program runs, before its output is collected: for a test

@@ -109,7 +109,8 @@ void appendKeyBytes(const KEY_EVENT_RECORD& key, std::string& bytes) {
   if (withAlt(key.dwControlKeyState)) {
     press.insert(press.begin(), static_cast<char>(kEscape));
   }
-  for (WORD repeat = 0; repeat < (key.wRepeatCount == 0 ? 1 : key.wRepeatCount); ++repeat) {
+  const int repeats = key.wRepeatCount == 0 ? 1 : key.wRepeatCount;
+  for (int repeat = 0; repeat < repeats; ++repeat) {
     bytes += press;
   }
 }

@@ -64,8 +64,8 @@ class ConsoleScreenHandle {
 // when this returns.
 int runWithConsole(const std::function<int(Console&)>& program,
                    std::optional<std::string>& failure) {
-  const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
-  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
   ConsoleSession session(in);
   const bool outputIsConsole = isConsole(out);
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/every_pair.h"
 #include "support/pty_session.h"
 #include "terminal/interactive_shell.h"
 #include "terminal/terminal_screens.h"
@@ -96,15 +97,13 @@ void PrintTo(const EndingCase& endingCase, std::ostream* os) {
 }
 
 std::vector<EndingCase> endingCases() {
-  std::vector<EndingCase> cases;
-  for (const WaitingState& state : kWaitingStates) {
-    for (Ending ending : {Ending::ctrlC, Ending::terminate, Ending::hangUpSignal, Ending::hangUp}) {
-      // Ctrl-C at lirrow's first pause has its own test beside the demo's.
-      if (std::string(state.name) != "LirrowFirstPause" || ending != Ending::ctrlC) {
-        cases.push_back({state, ending});
-      }
-    }
-  }
+  const std::vector<Ending> endings = {Ending::ctrlC, Ending::terminate, Ending::hangUpSignal,
+                                       Ending::hangUp};
+  std::vector<EndingCase> cases = everyPair<EndingCase>(kWaitingStates, endings);
+  // Ctrl-C at lirrow's first pause has its own test beside the demo's.
+  std::erase_if(cases, [](const EndingCase& c) {
+    return std::string(c.state.name) == "LirrowFirstPause" && c.ending == Ending::ctrlC;
+  });
   return cases;
 }
 

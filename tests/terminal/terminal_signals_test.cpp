@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/every_pair.h"
 #include "support/pty_session.h"
 #include "terminal/interactive_shell.h"
 #include "terminal/terminal_screens.h"
@@ -98,13 +99,7 @@ void PrintTo(const SignalCase& signalCase, std::ostream* os) {
 }
 
 std::vector<SignalCase> signalCases() {
-  std::vector<SignalCase> cases;
-  for (const Program& program : {kTarnel, kLirrow}) {
-    for (const FatalSignal& signal : otherFatalSignals()) {
-      cases.push_back({program, signal});
-    }
-  }
-  return cases;
+  return everyPair<SignalCase>(std::vector<Program>{kTarnel, kLirrow}, otherFatalSignals());
 }
 
 class FatalSignalWhileWaiting : public testing::TestWithParam<SignalCase> {};

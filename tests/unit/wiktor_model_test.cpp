@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/model_seeds.h"
 #include "support/random_picker.h"
 #include "support/table_contents.h"
 #include "wiktor.h"
@@ -343,9 +344,6 @@ TEST_P(WiktorModelTest, EveryStepMatchesTheModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, WiktorModelTest, testing::Range(1U, 21U),
-                         [](const testing::TestParamInfo<unsigned>& info) {
-                           return "Seed" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Seeds, WiktorModelTest, modelSeeds(), seedName);
 
 }  // namespace

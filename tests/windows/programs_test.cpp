@@ -8,7 +8,7 @@
 
 #include "command_loop.h"
 #include "scripted_console.h"
-#include "support/file_io.h"
+#include "support/golden_cases.h"
 #include "support/run_program.h"
 #include "support/session_files.h"
 
@@ -58,13 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
 TEST(LirrowScript, EveryGoldenKeySetWritesTheTranscript) {
-  const SessionCase golden = parseSessionCase(readFile(GOLDEN_DIR "/lirrow/demo.txt"), {});
+  const SessionCase golden = readGoldenCase(kLirrowDemoFile);
   ASSERT_FALSE(golden.keys.empty());
   for (const SessionKeys& keys : golden.keys) {
     const testsupport::ProcessResult result = testsupport::runProgram(LIRROW_BINARY, keys.bytes);
-    EXPECT_EQ(result.exitStatus, 0) << keys.label;
-    EXPECT_EQ(result.errorOutput, "") << keys.label;
-    EXPECT_EQ(result.output, golden.output) << keys.label;
+    EXPECT_EQ(result.exitStatus, 0) << keysName(keys);
+    EXPECT_EQ(result.errorOutput, "") << keysName(keys);
+    EXPECT_EQ(result.output, golden.output) << keysName(keys);
   }
 }
 

@@ -121,9 +121,18 @@ ProcessResult runProgram(const std::string& program, const std::string& input,
   startup.hStdError = err.write.get();
   std::string commandLine = "\"" + program + "\"";
   PROCESS_INFORMATION process{};
-  if (::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &process) == 0) {
-    throw std::runtime_error("cannot start " + program + ": " + std::to_string(::GetLastError()));
+  // wine now and then fails a process start with ERROR_INTERNAL_ERROR and
+  // takes the same start a moment later; any other failure is final.
+  for (int attempt = 1;; ++attempt) {
+    if (::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                         &startup, &process) != 0) {
+      break;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 5) {
+      throw std::runtime_error("cannot start " + program + ": error " + std::to_string(error));
+    }
+    ::Sleep(100);
   }
   OwnedHandle processHandle(process.hProcess);
   OwnedHandle threadHandle(process.hThread);

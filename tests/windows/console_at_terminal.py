@@ -53,6 +53,15 @@ def wait_for(text, timeout=TIMEOUT):
     raise Failure(f"never shown: {text!r}")
 
 
+def remove_socket():
+    """The server's socket file, which may outlive the server."""
+    folder = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), f"tmux-{os.getuid()}")
+    try:
+        os.remove(os.path.join(folder, SOCKET))
+    except FileNotFoundError:
+        pass
+
+
 def keys(*names):
     tmux("send-keys", "-t", "run", *names)
 
@@ -156,6 +165,7 @@ def main():
                 return 1
             finally:
                 subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True)
+                remove_socket()
     print("tarnel.exe at a tmux terminal: all as expected")
     return 0
 

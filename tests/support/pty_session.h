@@ -18,13 +18,15 @@
 #include <utility>
 #include <vector>
 
+#include "support/child_environment.h"
+
 namespace testsupport {
 
 struct PtySessionOptions {
   std::vector<std::string> arguments;  // argv[1] onwards
   // Set in the child's environment on top of the inherited one; a variable
   // with an empty value is removed instead.
-  std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm"}};
+  EnvironmentChanges environment = {{"TERM", "xterm"}};
   unsigned short rows = 24;
   unsigned short columns = 80;
   // Standard output goes to a pipe instead of the terminal (standard input

@@ -1,5 +1,6 @@
 #include "int_parser.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -57,8 +58,42 @@ bool isDigit(char c) {
 
 void ExtractionText::clear() {
   text_.clear();
+  text_.shrink_to_fit();  // gives back the index of blocks too; never throws
   state_ = State::between;
   digitsStart_ = 0;
+}
+
+ExtractionText::Read ExtractionText::take(int& value) {
+  while (!text_.empty() && text_.front() == ' ') {
+    text_.pop_front();
+  }
+  if (text_.empty()) {
+    return Read::nothing;
+  }
+  // A sign and every digit the text keeps of a number: it cuts a number at
+  // kMaxSignificantDigits, one more digit than any int has.
+  std::array<char, kMaxSignificantDigits + 1> number{};
+  std::size_t length = 0;
+  if (text_.front() == '+' || text_.front() == '-') {
+    number[length++] = text_.front();
+    text_.pop_front();
+  }
+  while (!text_.empty() && isDigit(text_.front()) && length < number.size()) {
+    number[length++] = text_.front();
+    text_.pop_front();
+  }
+  std::size_t position = 0;
+  if (!parseInt(std::string_view(number.data(), length), position, value)) {
+    clear();
+    return Read::notANumber;
+  }
+  return Read::number;
+}
+
+void ExtractionText::add(std::string_view text) {
+  for (std::size_t i = 0; i < text.size() && state_ != State::failed; ++i) {
+    add(text[i]);
+  }
 }
 
 void ExtractionText::add(char c) {

@@ -69,6 +69,10 @@ void randomVectors(Console& console, wiktor& table, const Platform& platform) {
   randomVectorsDialog(console, table, platform.now, platform.memory);
 }
 
+void resizeVector(Console& console, wiktor& table, const Platform& platform) {
+  resizeDialog(console, table, platform.memory);
+}
+
 // What the loop writes before a command's dialog runs.
 enum class Frame {
   none,               // the dialog writes its whole screen
@@ -98,7 +102,7 @@ constexpr std::array kCommands{
     Command{'u', Frame::headingAndListing, "] Usun Wektor", onTable<removeVectorDialog>, ""},
     Command{'e', Frame::headingAndListing, "] Wpisz Element", onTable<changeElementDialog>, ""},
     Command{'z', Frame::headingAndListing, "] Wpisz Caly", onTable<changeAllDialog>, ""},
-    Command{'r', Frame::headingAndListing, "] Zmien Rozmiar", onTable<resizeDialog>, ""},
+    Command{'r', Frame::headingAndListing, "] Zmien Rozmiar", resizeVector, ""},
     Command{'s', Frame::headingAndListing, "] Rozmiar wektora", onTable<lengthQueryDialog>, ""},
     Command{'d', Frame::headingAndListing, "] Zwroc Element", onTable<elementQueryDialog>,
             "Blad danych! (Wektor lub element nie istnieje)\n"},

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "console.h"
+#include "platform.h"
 #include "wiktor.h"
 
 // Longest vector the add dialog creates.
@@ -15,4 +16,6 @@ void clearVectorDialog(Console& console, wiktor& table);
 void removeVectorDialog(Console& console, wiktor& table);
 void changeElementDialog(Console& console, wiktor& table);
 void changeAllDialog(Console& console, wiktor& table);
-void resizeDialog(Console& console, wiktor& table);
+// Refuses, with its error line and before it allocates, a length whose
+// rebuild would not fit under memory().
+void resizeDialog(Console& console, wiktor& table, MemoryCeiling memory);

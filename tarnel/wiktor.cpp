@@ -248,7 +248,7 @@ int wiktor::remove(int n) {
 }
 
 int wiktor::resize(int n, int length) {
-  if (!isVectorNumber(*this, n) || length < 0 || length > kMaxVectorLength) {
+  if (!isVectorNumber(*this, n) || length < 0) {
     return 1;
   }
   const int32_t oldLength = sizes[n];

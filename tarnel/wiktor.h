@@ -11,11 +11,6 @@
 
 #include "text_room.h"
 
-// Largest length resize admits. Every resize rebuilds and copies the whole
-// table twice, so a generous but fixed cap keeps one request from turning a
-// typo into gigabytes of copying; the add dialog offers far less (1 to 14).
-inline constexpr int kMaxVectorLength = 100000;
-
 class wiktor {
  public:
   std::unique_ptr<std::unique_ptr<int32_t[]>[]> data;  // data[k][i]
@@ -42,6 +37,8 @@ class wiktor {
   int addMany(std::span<const int32_t> lengths);
   int clear(int n);
   int remove(int n);
+  // Any length of 0 or more: the resize dialog has already refused a length
+  // whose rebuild memory could not hold.
   int resize(int n, int length);
 
   // Arithmetic, wrapping modulo 2^32: 0 done, 1 refused with nothing changed.

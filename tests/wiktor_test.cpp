@@ -185,17 +185,17 @@ INSTANTIATE_TEST_SUITE_P(
                   [](wiktor& t) { return t.resize(2, 5); },
                   0,
                   {{1, 2}, {3, 4, 5, 6, 7}, {6}}},
-        TableCase{"ResizeToLargestLength",
+        // No fixed largest length: memory is the one limit, checked by the dialog.
+        TableCase{"ResizePastAHundredThousand",
                   {{}},
-                  [](wiktor& t) { return t.resize(1, kMaxVectorLength); },
+                  [](wiktor& t) { return t.resize(1, 250'000); },
                   0,
-                  {countingUp(0, kMaxVectorLength)}},
+                  {countingUp(0, 250'000)}},
         refused("ResizeZero", kThree, [](wiktor& t) { return t.resize(0, 1); }),
         refused("ResizeNegative", kThree, [](wiktor& t) { return t.resize(-1, 1); }),
         refused("ResizePastLast", kThree, [](wiktor& t) { return t.resize(4, 1); }),
         refused("ResizeNegativeLength", kThree, [](wiktor& t) { return t.resize(1, -1); }),
-        refused("ResizeTooLong", kThree,
-                [](wiktor& t) { return t.resize(1, kMaxVectorLength + 1); })),
+        refused("ResizeToIntMin", kThree, [](wiktor& t) { return t.resize(1, INT_MIN); })),
     [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
 
 // --- failed allocations ------------------------------------------------------

@@ -1,0 +1,51 @@
+#include "rebuild_budget.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr std::uint64_t kUnbounded = std::numeric_limits<std::uint64_t>::max();
+
+// What one copy of the table costs per element and per slot: the slot
+// pointer, the length, the spare element and the allocator's own
+// bookkeeping of the element array.
+constexpr std::uint64_t kElementBytes = sizeof(int32_t);
+constexpr std::uint64_t kAllocationOverhead = 16;
+constexpr std::uint64_t kSlotBytes =
+    sizeof(std::unique_ptr<int32_t[]>) + sizeof(int32_t) + kElementBytes + kAllocationOverhead;
+constexpr std::uint64_t kRebuildCopies = 3;
+
+std::uint64_t tableBytes(TableSize size) {
+  return saturatingAdd(saturatingMultiply(size.elements, kElementBytes),
+                       saturatingMultiply(size.slots, kSlotBytes));
+}
+
+}  // namespace
+
+std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
+  return b > kUnbounded - a ? kUnbounded : a + b;
+}
+
+std::uint64_t saturatingMultiply(std::uint64_t a, std::uint64_t b) {
+  return a != 0 && b > kUnbounded / a ? kUnbounded : a * b;
+}
+
+TableSize currentSize(const wiktor& table) {
+  TableSize size{.slots = static_cast<std::uint64_t>(table.vectorCount) + 1};
+  for (int32_t k = 0; k <= table.vectorCount; ++k) {
+    size.elements += static_cast<std::uint64_t>(table.sizes[k]);
+  }
+  return size;
+}
+
+bool rebuildFits(const wiktor& table, TableSize after, std::uint64_t extraBytes,
+                 std::uint64_t ceiling) {
+  const TableSize before = currentSize(table);
+  const TableSize larger{.slots = std::max(before.slots, after.slots),
+                         .elements = std::max(before.elements, after.elements)};
+  const std::uint64_t peak =
+      saturatingAdd(saturatingMultiply(tableBytes(larger), kRebuildCopies), extraBytes);
+  return peak <= ceiling;
+}

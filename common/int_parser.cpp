@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 bool isInputSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -51,14 +52,25 @@ namespace {
 // 10^10 is more than any int.
 constexpr std::size_t kMaxSignificantDigits = 11;
 
+// Past this many bytes a text has grown an index of blocks worth releasing.
+constexpr std::size_t kLongText = std::size_t{64} * 1024;
+
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 }  // namespace
 
 void ExtractionText::clear() {
-  text_.clear();
-  text_.shrink_to_fit();  // gives back the index of blocks too; never throws
+  text_.clear();  // keeps one block, so short lines allocate nothing
+  if (long_) {
+    // The index of blocks a long line needed goes too: clear() keeps it.
+    // Without memory for a fresh text the cleared one serves as well.
+    try {
+      std::deque<char>().swap(text_);
+      long_ = false;
+    } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch): the cleared text is kept
+    }
+  }
   state_ = State::between;
   digitsStart_ = 0;
 }
@@ -132,6 +144,7 @@ void ExtractionText::add(char c) {
   }
   // The start of a read: a sign, a first digit, or a character it fails on.
   text_.push_back(c);
+  long_ = long_ || text_.size() > kLongText;
   if (c == '+' || c == '-') {
     state_ = State::sign;
   } else if (isDigit(c)) {

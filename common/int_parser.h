@@ -35,7 +35,7 @@ class ExtractionText {
     nothing,     // the line has nothing left to read
   };
 
-  // Drops the text and releases its memory.
+  // Drops the text; the memory of a long one goes back.
   void clear();
   // Appends the line's next byte; may throw std::bad_alloc, after which the
   // text holds the line up to that byte.
@@ -53,4 +53,5 @@ class ExtractionText {
   std::deque<char> text_;
   State state_ = State::between;
   std::size_t digitsStart_ = 0;
+  bool long_ = false;  // the text has been long since it was last released
 };

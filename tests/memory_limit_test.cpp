@@ -129,12 +129,16 @@ TEST(MemoryLimitAtATerminal, PastedLineBeyondMemoryIsRefusedAndNotReadAsKeys) {
   const std::string prompt = "Podaj dlugosc wektora : ";
   ASSERT_NE(session.readUntil(prompt, kWait).find(prompt), std::string::npos);
 
-  session.paste(std::string(10'000'000, '7') + "\r", kWait);
+  // A number of 10 MB: under 16 MiB the line editor cannot hold it.
+  constexpr std::size_t kPasteBytes = 10'000'000;
+  std::string paste;
+  paste.resize(kPasteBytes, '7');
+  session.paste(paste + "\r", kWait);
   const std::string error = "\r\nBlad danych! (za malo pamieci)\r\n";
-  std::string reply = session.readUntil(error, kWait);
+  const std::string reply = session.readUntil(error, kWait);
   // The digits the line editor could hold are echoed, the rest is not.
   const std::size_t echoed = reply.find_first_not_of('7');
-  EXPECT_LT(echoed, 10'000'000U);
+  EXPECT_LT(echoed, kPasteBytes);
   EXPECT_EQ(reply.substr(echoed), error);
 
   // The key that ends the command is the one after the line; the table is

@@ -127,8 +127,10 @@ void tenUses(benchmark::State& state) {
   measureUses(state, 10, 500, 1000);
 }
 
-BENCHMARK(oneUse)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(tenUses)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// No minimum time of their own: --benchmark_min_time and the other usual
+// flags decide how long each runs.
+BENCHMARK(oneUse)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(tenUses)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

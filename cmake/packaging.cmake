@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS tarnel lirrow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/tarnel.1 ${PROJECT_SOURCE_DIR}/man/lirrow.1
+install(FILES ${PROJECT_BINARY_DIR}/man/tarnel.1 ${PROJECT_BINARY_DIR}/man/lirrow.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${PROJECT_SOURCE_DIR}/cmake/debian/changelog

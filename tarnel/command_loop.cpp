@@ -12,12 +12,11 @@
 #include "key_codes.h"
 #include "query_dialogs.h"
 #include "random_dialog.h"
+#include "version.h"
 
 namespace {
 
 constexpr char kProgramTitle[20] = "Orvenda";
-constexpr int kMajorVersion = 1;
-constexpr int kMinorVersion = 1;
 constexpr char kBannerNotice[] = " - tablica wektorow calkowitych";
 
 constexpr char kMenuLines[] =
@@ -37,6 +36,11 @@ constexpr char kMenuLines[] =
     "l - Utwoz losowo wektory\n"
     "? - Pomoc & Info\n"
     "X - Wyjdz z programu\n";
+
+// "1.1": the version as the banner and the help screen write it.
+std::string versionText() {
+  return std::to_string(kMajorVersion) + "." + std::to_string(kMinorVersion);
+}
 
 bool isExitKey(char key) {
   return key == kEscape || key == 'q' || key == 'x';
@@ -58,11 +62,13 @@ void onTable(Console& console, wiktor& table, const Platform& /*platform*/) {
 void help(Console& console, wiktor& /*table*/, const Platform& /*platform*/) {
   // Its heading names "?" also for the "/" key.
   console.clearScreen();
-  console.write(
+  static const std::string screen =
       "[?] Pomoc & Info\n\n"
       "Program Wykonali: \n\n"
       "Zespol Orvenda - tarnel, menedzer tablicy wektorow\n"
-      "Bledy i uwagi: zespol Orvenda, wersja 1.1\n");
+      "Bledy i uwagi: zespol Orvenda, wersja " +
+      versionText() + "\n";
+  console.write(screen);
 }
 
 void randomVectors(Console& console, wiktor& table, const Platform& platform) {
@@ -184,8 +190,7 @@ bool runCommand(Console& console, wiktor& table, char key, const Platform& platf
 int menu(Console& console) {
   // The banner and the menu never change, so their text is built once.
   static const std::string screen =
-      std::string(kProgramTitle) + " v." + std::to_string(kMajorVersion) + "." +
-      std::to_string(kMinorVersion) + kBannerNotice + "\n\n" + kMenuLines;
+      std::string(kProgramTitle) + " v." + versionText() + kBannerNotice + "\n\n" + kMenuLines;
   console.clearScreen();
   console.write(screen);
   return console.readKey();

@@ -17,3 +17,12 @@ inline std::string replyAfter(const std::string& screen, const std::string& from
   at += from.size();
   return screen.substr(at, screen.find("Orvenda", at) - at);
 }
+
+// Line number (from 1) of text, with its line end.
+inline std::string lineOf(const std::string& text, int number) {
+  std::size_t start = 0;
+  for (int line = 1; line < number; ++line) {
+    start = text.find('\n', start) + 1;
+  }
+  return text.substr(start, text.find('\n', start) + 1 - start);
+}

@@ -9,11 +9,12 @@
 
 #include "support/file_io.h"
 
-std::vector<std::string> sessionNames(const std::filesystem::path& directory) {
+std::vector<std::string> fileStems(const std::filesystem::path& directory,
+                                   std::string_view extension) {
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    if (entry.path().extension() == ".keys") {
+    if (entry.path().extension() == extension) {
       names.push_back(entry.path().stem().string());
     }
   }
@@ -351,18 +352,6 @@ std::string withOutput(std::string_view text, std::string_view output, const Sha
   return updated + encodeSection(output, SectionKind::kOutput, shared);
 }
 
-std::vector<std::string> caseNames(const std::filesystem::path& directory) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    if (entry.path().extension() == ".txt") {
-      names.push_back(entry.path().stem().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 SharedTexts readSharedTexts(const std::filesystem::path& path) {
   if (!std::filesystem::exists(path)) {
     return {};
@@ -374,6 +363,45 @@ bool updatingGolden() {
   const char* value = std::getenv("UPDATE_GOLDEN");  // NOLINT(concurrency-mt-unsafe)
   return value != nullptr && !std::string_view(value).empty() && std::string_view(value) != "0";
 }
+
+namespace {
+
+// True when there are runs, none failed and all wrote the same; otherwise
+// fails the test, saying why file is not re-recorded.
+bool runsAgree(const std::filesystem::path& file, const std::vector<SessionRun>& runs) {
+  if (runs.empty() || testing::Test::HasFailure()) {
+    ADD_FAILURE() << file << " not re-recorded: the runs failed";
+    return false;
+  }
+  const auto other = std::find_if(runs.begin(), runs.end(), [&runs](const SessionRun& run) {
+    return run.output != runs.front().output;
+  });
+  if (other != runs.end()) {
+    ADD_FAILURE() << file << " not re-recorded: " << other->what << " and " << runs.front().what
+                  << " now write different output; give them cases of their own";
+    return false;
+  }
+  return true;
+}
+
+// Replaces file by bytes (through a new file renamed over it, so that an
+// interrupted run leaves the old one), and says so.
+void rewrite(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::path temporary = file;
+  temporary += ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) {
+      ADD_FAILURE() << "cannot write " << temporary;
+      return;
+    }
+  }
+  std::filesystem::rename(temporary, file);
+  std::cout << "re-recorded " << file.string() << '\n';
+}
+
+}  // namespace
 
 void expectOrRecord(const std::filesystem::path& file, const SharedTexts& shared,
                     const std::vector<SessionRun>& runs) {
@@ -391,35 +419,29 @@ void expectOrRecord(const std::filesystem::path& file, const SharedTexts& shared
     }
     return;
   }
-  if (runs.empty() || testing::Test::HasFailure()) {
-    ADD_FAILURE() << file << " not re-recorded: the runs failed";
+  if (!runsAgree(file, runs)) {
     return;
-  }
-  for (const SessionRun& run : runs) {
-    if (run.output != runs.front().output) {
-      ADD_FAILURE() << file << " not re-recorded: " << run.what << " and " << runs.front().what
-                    << " now write different output; give them cases of their own";
-      return;
-    }
   }
   const std::string updated = withOutput(text, runs.front().output, shared);
   if (parseSessionCase(updated, shared).output != runs.front().output) {
     ADD_FAILURE() << file << " not re-recorded: the new text would not read back the same";
     return;
   }
-  if (updated == text) {
+  if (updated != text) {
+    rewrite(file, updated);
+  }
+}
+
+void expectOrRecordBytes(const std::filesystem::path& file, const std::vector<SessionRun>& runs) {
+  if (!updatingGolden()) {
+    const std::string expected = readFile(file);
+    for (const SessionRun& run : runs) {
+      EXPECT_EQ(run.output, expected) << file << ", " << run.what;
+    }
     return;
   }
-  std::filesystem::path temporary = file;
-  temporary += ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << updated;
-    if (!out.flush()) {
-      ADD_FAILURE() << "cannot write " << temporary;
-      return;
-    }
+  if (runsAgree(file, runs) &&
+      (!std::filesystem::exists(file) || readFile(file) != runs.front().output)) {
+    rewrite(file, runs.front().output);
   }
-  std::filesystem::rename(temporary, file);
-  std::cout << "re-recorded " << file.string() << '\n';
 }

@@ -20,8 +20,10 @@
 #include <utility>
 #include <vector>
 
-// The NAMEs of every NAME.keys in directory, sorted; empty when it is missing.
-std::vector<std::string> sessionNames(const std::filesystem::path& directory);
+// The NAMEs of every NAME.EXTENSION in directory (extension with its dot,
+// such as ".keys"), sorted; empty when the directory is missing.
+std::vector<std::string> fileStems(const std::filesystem::path& directory,
+                                   std::string_view extension);
 
 // A test name for a session: every character but letters and digits becomes '_'.
 std::string sessionTestName(const testing::TestParamInfo<std::string>& info);
@@ -66,15 +68,18 @@ SharedTexts parseSharedTexts(std::string_view text);
 // stay exactly as written.
 std::string withOutput(std::string_view text, std::string_view output, const SharedTexts& shared);
 
-// The stems of every NAME.txt in directory, sorted.
-std::vector<std::string> caseNames(const std::filesystem::path& directory);
-
 // The shared texts in path, or none when there is no such file.
 SharedTexts readSharedTexts(const std::filesystem::path& path);
 
 // True when the environment asks the golden tests to re-record (UPDATE_GOLDEN
 // set to anything but "" or "0").
 bool updatingGolden();
+
+// Why an in-process check of a recorded file skips while updatingGolden():
+// the file is being rewritten by the session tests at the same time.
+inline constexpr char kSkippedWhileRecording[] =
+    "UPDATE_GOLDEN is set: session_tests re-records this file from the built program "
+    "(checked against an in-process run); this in-process check runs without the variable";
 
 // One run of a case's keys and what the program wrote.
 struct SessionRun {
@@ -87,3 +92,8 @@ struct SessionRun {
 // output is written into the file (which keeps its comment and keys).
 void expectOrRecord(const std::filesystem::path& file, const SharedTexts& shared,
                     const std::vector<SessionRun>& runs);
+
+// The same for a file of raw bytes, such as an example's NAME.out: the runs
+// must write exactly the file, or, when recording, they must agree and
+// their output becomes the file (made when it is missing).
+void expectOrRecordBytes(const std::filesystem::path& file, const std::vector<SessionRun>& runs);

@@ -1,25 +1,24 @@
 // The example sessions shipped in examples/: each NAME.keys, piped into the
 // built tarnel, must write exactly NAME.out, so the documented examples keep
-// matching the program.
+// matching the program. With UPDATE_GOLDEN=1 the program's output is
+// recorded into NAME.out instead, provided that an in-process run writes the
+// same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/file_io.h"
+#include "support/golden_cases.h"
+#include "support/reference_screens.h"
 #include "support/run_program.h"
 #include "support/session_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kExamplesDir = fs::path(GOLDEN_DIR) / ".." / ".." / "examples";
-
 std::vector<std::string> exampleNames() {
-  return sessionNames(kExamplesDir);
+  return fileStems(kExamplesDir, ".keys");
 }
 
 // The README and the manual page tell people to run this one.
@@ -32,17 +31,19 @@ TEST(Examples, IncludeTheDemoSession) {
 class ExampleSession : public testing::TestWithParam<std::string> {};
 
 TEST_P(ExampleSession, WritesItsExpectedOutput) {
-  std::string keys = readFile(kExamplesDir / (GetParam() + ".keys"));
-  std::string expected = readFile(kExamplesDir / (GetParam() + ".out"));
+  const std::string keys = readFile(kExamplesDir / (GetParam() + ".keys"));
   ASSERT_FALSE(keys.empty());
-  ASSERT_FALSE(expected.empty());
 
   testsupport::ProcessResult result = testsupport::runProgram(TARNEL_BINARY, keys);
 
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.errorOutput, "");
-  EXPECT_EQ(result.output, expected);
+  std::vector<SessionRun> runs = {{"through a pipe", result.output}};
+  if (updatingGolden()) {
+    runs.push_back({"in-process", tarnelScreen(keys)});
+  }
+  expectOrRecordBytes(kExamplesDir / (GetParam() + ".out"), runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ExampleSession, testing::ValuesIn(exampleNames()), sessionTestName);

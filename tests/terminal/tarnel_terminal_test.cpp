@@ -8,20 +8,19 @@
 #include <utility>
 
 #include "support/pty_session.h"
+#include "terminal/terminal_screens.h"
 
 namespace {
 
-using std::chrono::milliseconds;
 using testsupport::expectEndedBySignal;
 using testsupport::expectModesAsAtStart;
+using testsupport::kClear;
+using testsupport::kMenuEnd;
+using testsupport::kQuiet;
+using testsupport::kUnassigned;
+using testsupport::kWait;
 using testsupport::PtySession;
 using testsupport::PtySessionOptions;
-
-constexpr milliseconds kWait(3000);
-constexpr milliseconds kQuiet(300);
-
-constexpr char kMenuEnd[] = "X - Wyjdz z programu\r\n";
-constexpr char kClear[] = "\x1b[H\x1b[2J";
 
 constexpr tcflag_t kLineModes = ICANON | ECHO;
 
@@ -53,7 +52,7 @@ TEST_F(TarnelTerminal, RunsInKeyModeWhileWaiting) {
 
 TEST_F(TarnelTerminal, KeysAreNotEchoedButNumbersAre) {
   std::string screen = type("1", "Podaj dlugosc wektora : ");
-  EXPECT_EQ(screen, std::string(kClear) + "[1] Dodaj Wektor\r\n\r\nPodaj dlugosc wektora : ");
+  EXPECT_EQ(screen, kClear + "[1] Dodaj Wektor\r\n\r\nPodaj dlugosc wektora : ");
   screen = type("3\r", "[12] \r\n");
   EXPECT_EQ(screen, "3\r\n\r\nwektor 1: [10] [11] [12] \r\n");
   EXPECT_EQ(session_.readFor(kQuiet), "") << "the pause writes nothing";
@@ -69,11 +68,11 @@ TEST_F(TarnelTerminal, BackspaceEditsTheTypedNumber) {
 }
 
 TEST_F(TarnelTerminal, ArrowKeyIsOneUnassignedKeyAndNeverExits) {
-  std::string screen = type("\x1b[A", "zaimplementowana!\r\n");
-  EXPECT_EQ(screen, "\r\nWybor niepoprawny, badz funkcja nie zostala zaimplementowana!\r\n");
+  std::string screen = type("\x1b[A", kUnassigned);
+  EXPECT_EQ(screen, kUnassigned);
   EXPECT_EQ(session_.readFor(kQuiet), "") << "one key press is one command";
   type("\x1b[B", kMenuEnd);  // ends the pause
-  type("\x1bOP", "zaimplementowana!\r\n");
+  type("\x1bOP", kUnassigned);
   EXPECT_FALSE(session_.waitForExit(kQuiet).has_value());
 }
 

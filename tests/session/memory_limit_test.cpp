@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
 #include <string>
 
 #include "support/counting_allocator.h"
-#include "support/pty_session.h"
 #include "support/reference_screens.h"
 #include "support/run_program.h"
 #include "support/screen_text.h"
@@ -110,48 +108,6 @@ TEST(MemoryLimit, NumberLineBeyondMemoryIsRefusedAndNotReadAsKeys) {
   EXPECT_EQ(result.errorOutput, "");
   EXPECT_EQ(result.output.size(), session.expected.size());
   EXPECT_TRUE(result.output == session.expected) << result.output.substr(0, 3000);
-}
-
-// The same at a terminal, for a number pasted at the prompt.
-TEST(MemoryLimitAtATerminal, PastedLineBeyondMemoryIsRefusedAndNotReadAsKeys) {
-#if !COUNTING_ALLOCATOR_ACTIVE
-  GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
-#endif
-  using std::chrono::milliseconds;
-  constexpr milliseconds kWait(20000);
-  testsupport::PtySessionOptions options;
-  options.arguments = {"-c", R"(ulimit -v 16384 && exec "$0")", TARNEL_BINARY};
-  testsupport::PtySession session("/bin/sh", options);
-  const std::string menuEnd = "X - Wyjdz z programu\r\n";
-  const std::string menu = session.readUntil(menuEnd, kWait);  // with its clear codes
-  ASSERT_TRUE(menu.ends_with(menuEnd)) << menu;
-  session.send("1");
-  const std::string prompt = "Podaj dlugosc wektora : ";
-  ASSERT_NE(session.readUntil(prompt, kWait).find(prompt), std::string::npos);
-
-  // A number of 10 MB: under 16 MiB the line editor cannot hold it.
-  constexpr std::size_t kPasteBytes = 10'000'000;
-  std::string paste;
-  paste.resize(kPasteBytes, '7');
-  session.paste(paste + "\r", kWait);
-  const std::string error = "\r\nBlad danych! (za malo pamieci)\r\n";
-  const std::string reply = session.readUntil(error, kWait);
-  // The digits the line editor could hold are echoed, the rest is not.
-  const std::size_t echoed = reply.find_first_not_of('7');
-  EXPECT_LT(echoed, kPasteBytes);
-  EXPECT_EQ(reply.substr(echoed), error);
-
-  // The key that ends the command is the one after the line; the table is
-  // still empty.
-  session.send("xw");
-  const std::string listing = "Brak zdefiniowanych wektorow!\r\n";
-  EXPECT_EQ(session.readUntil(listing, kWait),
-            menu + "\x1b[H\x1b[2J[w] Wyswietl biezace wektory\r\n\r\n" + listing);
-  session.send("xq");
-  const std::optional<int> status = session.waitForExit(kWait);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(testsupport::exitCodeOf(*status), 0);
-  testsupport::expectModesAsAtStart(session);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "list.h"
 #include "support/list_chain.h"
+#include "support/model_seeds.h"
 #include "support/random_picker.h"
 
 namespace {
@@ -202,9 +203,6 @@ TEST_P(ListModelTest, EveryStepMatchesTheModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ListModelTest, testing::Range(1U, 21U),
-                         [](const testing::TestParamInfo<unsigned>& info) {
-                           return "Seed" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Seeds, ListModelTest, modelSeeds(), seedName);
 
 }  // namespace

@@ -11,20 +11,36 @@
 #include <string>
 #include <vector>
 
+#include "support/model_seeds.h"
 #include "support/random_picker.h"
 #include "support/table_contents.h"
 #include "wiktor.h"
 
 namespace {
 
+// The table's arithmetic wraps modulo 2^32. The model works the other way
+// round from the table: it computes the exact result in 64 bits (every sum,
+// difference and product of two 32-bit values fits) and reduces that modulo
+// 2^32 into the int32_t range.
+constexpr int64_t kTwoTo32 = int64_t{1} << 32;
+
+int32_t reduced(int64_t exact) {
+  int64_t rest = exact % kTwoTo32;  // -(2^32 - 1) to 2^32 - 1
+  if (rest < INT32_MIN) {
+    rest += kTwoTo32;
+  } else if (rest > INT32_MAX) {
+    rest -= kTwoTo32;
+  }
+  return static_cast<int32_t>(rest);
+}
 int32_t wrappingAdd(int32_t x, int32_t y) {
-  return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y));
+  return reduced(int64_t{x} + y);
 }
 int32_t wrappingSubtract(int32_t x, int32_t y) {
-  return static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(y));
+  return reduced(int64_t{x} - y);
 }
 int32_t wrappingMultiply(int32_t x, int32_t y) {
-  return static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(y));
+  return reduced(int64_t{x} * y);
 }
 
 // The table as the user sees it: vector k is vectors[k - 1].
@@ -343,9 +359,6 @@ TEST_P(WiktorModelTest, EveryStepMatchesTheModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, WiktorModelTest, testing::Range(1U, 21U),
-                         [](const testing::TestParamInfo<unsigned>& info) {
-                           return "Seed" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Seeds, WiktorModelTest, modelSeeds(), seedName);
 
 }  // namespace

@@ -1,32 +1,18 @@
-// The real programs in hostile surroundings: signals and hang-ups while they
-// wait, Ctrl-Z and fg under a job-control shell, closed and ended input,
-// output that cannot be written, and input of arbitrary bytes. Whatever
-// happens, they must end promptly (or go on, where that is right), leave the
-// terminal as they found it and never end in a crash report.
-//
-// The menu key, Ctrl-C at the add prompt and at lirrow's first pause, and a
-// hang-up at the menu are covered in tarnel_terminal_test.cpp and
-// lirrow_demo_test.cpp; the states here are the other ones.
+// The real programs through pipes and files in hostile surroundings: closed
+// and ended input, output that cannot be written, and input of arbitrary
+// bytes. Whatever happens, they must end promptly (or go on, where that is
+// right) and never end in a crash report.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <utility>
-#include <vector>
 
-#include "support/pty_session.h"
 #include "support/reference_screens.h"
 #include "support/run_program.h"
 
@@ -34,198 +20,12 @@ namespace {
 
 using std::chrono::milliseconds;
 using testsupport::ProcessResult;
-using testsupport::PtySession;
-using testsupport::PtySessionOptions;
 using testsupport::RunOptions;
 using testsupport::runProgram;
-using Clock = std::chrono::steady_clock;
 
 // Generous for a sanitizer build on a busy machine, yet far below a hang.
-constexpr milliseconds kScreenWait(5000);
 constexpr milliseconds kPromptly(5000);
-constexpr milliseconds kQuiet(200);
 constexpr milliseconds kBigInput(60000);
-
-constexpr char kMenuEnd[] = "X - Wyjdz z programu\r\n";
-
-// --- Signals and hang-ups while a program waits -----------------------------
-
-enum class Ending { ctrlC, terminate, hangUpSignal, hangUp };
-
-const char* nameOf(Ending ending) {
-  switch (ending) {
-    case Ending::ctrlC:
-      return "CtrlC";
-    case Ending::terminate:
-      return "SIGTERM";
-    case Ending::hangUpSignal:
-      return "SIGHUP";
-    case Ending::hangUp:
-      return "TerminalHangsUp";
-  }
-  return "";
-}
-
-// Keys to send, each followed by the screen text that shows they were taken.
-struct Exchange {
-  std::string keys;
-  std::string shows;
-};
-
-struct WaitingState {
-  const char* name;
-  const char* program;
-  std::vector<Exchange> reach;
-};
-
-const std::string kLirrowLastLine =
-    " -> aaaaabacki -> aaadacki -> aabacki -> babacki -> cabacki -> padacka -> qbacki -> wbacki"
-    " -> zbedacki\r\n";
-
-const std::vector<WaitingState> kWaitingStates = {
-    {"TarnelPauseKey", TARNEL_BINARY, {{"", kMenuEnd}, {"w", "Brak zdefiniowanych wektorow!\r\n"}}},
-    {"TarnelYesNoKey",
-     TARNEL_BINARY,
-     {{"", kMenuEnd},
-      {"12\r", "[11] \r\n"},
-      {"x", kMenuEnd},
-      {"a1\r", "]+?? : "},
-      {"1\r", "[T/N]: "}}},
-    {"TarnelSecondNumberPartlyTyped",
-     TARNEL_BINARY,
-     {{"", kMenuEnd},
-      {"12\r", "[11] \r\n"},
-      {"x", kMenuEnd},
-      {"r1\r", "Podaj nowy rozmiar 1 wektora : "},
-      {"5", "5"}}},
-    {"LirrowFirstPause", LIRROW_BINARY, {{"", "lista jest pusta\r\n"}}},
-    {"LirrowLastPause",
-     LIRROW_BINARY,
-     {{"", "lista jest pusta\r\n"},
-      {"a", "qbacki\r\n"},
-      {"b", "zbedacki\r\n\r\n" + kLirrowLastLine}}},
-};
-
-struct EndingCase {
-  WaitingState state;
-  Ending ending;
-};
-
-void PrintTo(const EndingCase& endingCase, std::ostream* os) {
-  *os << endingCase.state.name << " " << nameOf(endingCase.ending);
-}
-
-std::vector<EndingCase> endingCases() {
-  std::vector<EndingCase> cases;
-  for (const WaitingState& state : kWaitingStates) {
-    for (Ending ending : {Ending::ctrlC, Ending::terminate, Ending::hangUpSignal, Ending::hangUp}) {
-      // Ctrl-C at lirrow's first pause has its own test beside the demo's.
-      if (std::string(state.name) != "LirrowFirstPause" || ending != Ending::ctrlC) {
-        cases.push_back({state, ending});
-      }
-    }
-  }
-  return cases;
-}
-
-class EndWhileWaiting : public testing::TestWithParam<EndingCase> {};
-
-TEST_P(EndWhileWaiting, EndsPromptlyAndRestoresTheTerminal) {
-  const EndingCase& endingCase = GetParam();
-  PtySession session(endingCase.state.program);
-  for (const Exchange& exchange : endingCase.state.reach) {
-    session.send(exchange.keys);
-    const std::string screen = session.readUntil(exchange.shows, kScreenWait);
-    ASSERT_NE(screen.find(exchange.shows), std::string::npos) << "got: " << screen;
-  }
-  ASSERT_EQ(session.readFor(kQuiet), "") << "not waiting";
-
-  int expectedSignal = SIGHUP;
-  switch (endingCase.ending) {
-    case Ending::ctrlC:
-      session.send("\x03");
-      expectedSignal = SIGINT;
-      break;
-    case Ending::terminate:
-      ::kill(session.pid(), SIGTERM);
-      expectedSignal = SIGTERM;
-      break;
-    case Ending::hangUpSignal:
-      ::kill(session.pid(), SIGHUP);
-      break;
-    case Ending::hangUp:
-      session.hangUp();
-      break;
-  }
-  if (endingCase.ending == Ending::hangUp) {
-    const std::optional<int> status = session.waitForExit(kPromptly);
-    ASSERT_TRUE(status.has_value()) << "still running";
-    // The kernel sends SIGHUP; a program that missed it must still see the
-    // end of its input. Either way no crash.
-    EXPECT_TRUE(!WIFSIGNALED(*status) || WTERMSIG(*status) == SIGHUP) << WTERMSIG(*status);
-    return;  // a hung-up terminal has no modes left to look at
-  }
-  testsupport::expectEndedBySignal(session, expectedSignal, kPromptly);
-}
-
-INSTANTIATE_TEST_SUITE_P(States, EndWhileWaiting, testing::ValuesIn(endingCases()),
-                         [](const testing::TestParamInfo<EndingCase>& info) {
-                           return std::string(info.param.state.name) + "_" +
-                                  nameOf(info.param.ending);
-                         });
-
-// --- Ctrl-Z and fg ------------------------------------------------------------
-
-// A program started straight on a pseudo-terminal leads an orphaned process
-// group, for which the kernel drops the stop of Ctrl-Z. So tarnel runs as a
-// job of an interactive shell, as a person starts it.
-TEST(TarnelJobControl, KeyReadWorksWithoutEchoAfterCtrlZAndFg) {
-  PtySessionOptions options;
-  options.arguments = {"--norc", "--noprofile", "-i"};
-  options.environment = {{"TERM", "xterm"},         {"PS1", "ready$ "},
-                         {"HISTFILE", "/dev/null"}, {"INPUTRC", "/dev/null"},
-                         {"PROMPT_COMMAND", ""},    {"ENV", ""}};
-  PtySession shell("/bin/bash", options);
-  ASSERT_NE(shell.readUntil("ready$ ", kScreenWait).find("ready$ "), std::string::npos);
-
-  shell.send(std::string(TARNEL_BINARY) + "\r");
-  ASSERT_NE(shell.readUntil(kMenuEnd, kScreenWait).find(kMenuEnd), std::string::npos);
-  shell.send("\x1a");
-  std::string screen = shell.readUntil("ready$ ", kScreenWait);
-  ASSERT_NE(screen.find("Stopped"), std::string::npos) << "got: " << screen;
-
-  shell.send("fg\r");
-  // The shell names the job, then lets it continue, and tarnel draws its
-  // menu again.
-  const std::string jobName = std::string(TARNEL_BINARY) + "\r\n";
-  screen = shell.readUntil(jobName, kScreenWait);
-  ASSERT_NE(screen.find(jobName), std::string::npos) << "got: " << screen;
-  if (!screen.ends_with(kMenuEnd)) {
-    screen += shell.readUntil(kMenuEnd, kScreenWait);
-  }
-  ASSERT_TRUE(screen.ends_with(kMenuEnd)) << "got: " << screen;
-  // The shell runs its jobs with echo and line mode on; tarnel must switch
-  // them off again before a key typed now could be echoed.
-  const auto deadline = Clock::now() + kScreenWait;
-  while ((shell.currentModes().c_lflag & (ICANON | ECHO)) != 0 && Clock::now() < deadline) {
-    std::this_thread::sleep_for(milliseconds(5));
-  }
-  ASSERT_EQ(shell.currentModes().c_lflag & (ICANON | ECHO), 0U) << "key mode not back after fg";
-  ASSERT_EQ(shell.readFor(kQuiet), "");
-
-  shell.send("w");
-  const std::string listing = "Brak zdefiniowanych wektorow!\r\n";
-  EXPECT_EQ(shell.readUntil(listing, kScreenWait),
-            "\x1b[H\x1b[2J[w] Wyswietl biezace wektory\r\n\r\n" + listing)
-      << "the key must run its command, unechoed";
-
-  shell.send("xq");
-  screen = shell.readUntil("ready$ ", kScreenWait);
-  EXPECT_NE(screen.find("EXIT"), std::string::npos) << "got: " << screen;
-  shell.send("exit\r");
-  const std::optional<int> status = shell.waitForExit(kScreenWait);
-  ASSERT_TRUE(status.has_value()) << "the shell did not end";
-}
 
 // --- Closed and ended input -----------------------------------------------------
 

@@ -16,26 +16,29 @@
 #include <thread>
 #include <vector>
 
+#include "support/every_pair.h"
 #include "support/pty_session.h"
+#include "terminal/interactive_shell.h"
+#include "terminal/terminal_screens.h"
 
 namespace {
 
 using std::chrono::milliseconds;
+using testsupport::Exchange;
 using testsupport::expectEndedBySignal;
 using testsupport::expectModesAsAtStart;
+using testsupport::interactiveShellOptions;
+using testsupport::kClear;
+using testsupport::kLirrowFirstScreen;
+using testsupport::kMenuEnd;
+using testsupport::kQuiet;
+using testsupport::kShellPath;
+using testsupport::kShellPrompt;
+using testsupport::kUnassigned;
+using testsupport::kWait;
 using testsupport::PtySession;
 using testsupport::PtySessionOptions;
 using Clock = std::chrono::steady_clock;
-
-// Generous for a sanitizer build on a busy machine, yet far below a hang.
-constexpr milliseconds kWait(5000);
-constexpr milliseconds kQuiet(300);
-
-constexpr char kClear[] = "\x1b[H\x1b[2J";
-constexpr char kMenuEnd[] = "X - Wyjdz z programu\r\n";
-constexpr char kLirrowFirstScreen[] = "lista jest pusta\r\n";
-constexpr char kUnassigned[] =
-    "\r\nWybor niepoprawny, badz funkcja nie zostala zaimplementowana!\r\n";
 
 struct Program {
   const char* name;
@@ -97,13 +100,7 @@ void PrintTo(const SignalCase& signalCase, std::ostream* os) {
 }
 
 std::vector<SignalCase> signalCases() {
-  std::vector<SignalCase> cases;
-  for (const Program& program : {kTarnel, kLirrow}) {
-    for (const FatalSignal& signal : otherFatalSignals()) {
-      cases.push_back({program, signal});
-    }
-  }
-  return cases;
+  return everyPair<SignalCase>(std::vector<Program>{kTarnel, kLirrow}, otherFatalSignals());
 }
 
 class FatalSignalWhileWaiting : public testing::TestWithParam<SignalCase> {};
@@ -149,8 +146,6 @@ TEST(SignalsIgnoredAtStart, StayIgnored) {
 
 // --- Under an interactive shell: Ctrl-Z, kill and fg ----------------------------
 
-constexpr char kPrompt[] = "ready$ ";
-
 // The state letter of a process (R, S, T for stopped, Z, ...), or '\0' once
 // it is gone.
 char processState(const std::string& pid) {
@@ -161,24 +156,13 @@ char processState(const std::string& pid) {
   return nameEnd == std::string::npos || nameEnd + 2 >= text.size() ? '\0' : text[nameEnd + 2];
 }
 
-// tarnel as a job of an interactive bash, as a person starts it: a program
-// started straight on a pseudo-terminal leads an orphaned process group, for
-// which the kernel drops the stop of Ctrl-Z.
+// tarnel as a job of an interactive bash, as a person starts it.
 class TarnelJob : public testing::Test {
  protected:
-  TarnelJob() : shell_("/bin/bash", shellOptions()) {}
-
-  static PtySessionOptions shellOptions() {
-    PtySessionOptions options;
-    options.arguments = {"--norc", "--noprofile", "-i"};
-    options.environment = {{"TERM", "xterm"},         {"PS1", kPrompt},
-                           {"HISTFILE", "/dev/null"}, {"INPUTRC", "/dev/null"},
-                           {"PROMPT_COMMAND", ""},    {"ENV", ""}};
-    return options;
-  }
+  TarnelJob() : shell_(kShellPath, interactiveShellOptions()) {}
 
   void SetUp() override {
-    ASSERT_NE(shell_.readUntil(kPrompt, kWait).find(kPrompt), std::string::npos);
+    ASSERT_NE(shell_.readUntil(kShellPrompt, kWait).find(kShellPrompt), std::string::npos);
     // Plain output around commands, and job changes reported at once.
     shellValue("bind 'set enable-bracketed-paste off'; ", "");  // plain output
     terminalSettings_ = shellValue("", "$(stty -g)");
@@ -194,7 +178,7 @@ class TarnelJob : public testing::Test {
   std::string shellValue(const std::string& commands, const std::string& value) {
     const std::string line = commands + "echo \"@@" + value + "@@\"\r";
     shell_.send(line);
-    const std::string text = shell_.readUntil(kPrompt, kWait);
+    const std::string text = shell_.readUntil(kShellPrompt, kWait);
     const std::size_t echoed = text.find(line);
     const std::size_t start =
         text.find("@@", echoed == std::string::npos ? 0 : echoed + line.size());
@@ -220,7 +204,7 @@ class TarnelJob : public testing::Test {
 
   void suspend() {
     shell_.send("\x1a");
-    const std::string text = shell_.readUntil(kPrompt, kWait);
+    const std::string text = shell_.readUntil(kShellPrompt, kWait);
     ASSERT_NE(text.find("Stopped"), std::string::npos) << "got: " << text;
   }
 
@@ -262,7 +246,7 @@ TEST_F(TarnelJob, KillEndsItWhileStopped) {
     state = processState(pid);
   }
   EXPECT_TRUE(state == '\0' || state == 'Z') << "tarnel is in state " << state;
-  static_cast<void>(shell_.readUntil(kPrompt, kWait));
+  static_cast<void>(shell_.readUntil(kShellPrompt, kWait));
   EXPECT_EQ(shellValue("", "$(stty -g)"), terminalSettings_) << "the terminal is not as it was";
 }
 
@@ -298,7 +282,7 @@ TEST_F(TarnelJob, KillWhileStoppedLeavesTheModesOfTheProgramThatHoldsTheTerminal
   const std::string afterKill = text.substr(bar + 1, end - bar - 1);
   ASSERT_NE(withoutEcho, terminalSettings_);
   EXPECT_EQ(afterKill, withoutEcho) << "tarnel changed the modes of another program";
-  static_cast<void>(shell_.readUntil(kPrompt, kWait));
+  static_cast<void>(shell_.readUntil(kShellPrompt, kWait));
   EXPECT_EQ(shellValue("", "$(jobs)"), "") << "tarnel was not ended";
 }
 
@@ -314,7 +298,7 @@ TEST_F(TarnelJob, BgThenFgDrawsTheScreenOnce) {
     const std::string job = shellValue("", "$(jobs -p %1)");
     ASSERT_FALSE(job.empty());
     shell_.send("bg\r");
-    std::string inBackground = shell_.readUntil(kPrompt, kWait);
+    std::string inBackground = shell_.readUntil(kShellPrompt, kWait);
     ASSERT_TRUE(becomesStopped(job)) << "tarnel is in state " << processState(job);
     inBackground += shell_.readFor(kQuiet);
     EXPECT_EQ(inBackground.find(kClear), std::string::npos) << "drawn in the background";
@@ -328,12 +312,6 @@ TEST_F(TarnelJob, BgThenFgDrawsTheScreenOnce) {
   EXPECT_EQ(shell_.readUntil(listing, kWait),
             std::string(kClear) + "[w] Wyswietl biezace wektory\r\n\r\n" + listing);
 }
-
-// Keys that bring tarnel to a screen, each with the text that ends it there.
-struct Exchange {
-  std::string keys;
-  std::string shows;
-};
 
 struct RedrawCase {
   const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -225,17 +226,20 @@ TEST(List, PrintAppendsToExistingText) {
   EXPECT_EQ(out, "before\n -> a\n -> a\n");
 }
 
+// One buffer of the caller's, given new contents before every call and gone
+// before the list prints: each cell must hold what the buffer held at its call.
 TEST(List, StoresItsOwnCopyOfTheString) {
   list strings;
-  char text[] = "abc";
-  strings.addFront(text);
-  strings.addBack(text);
-  strings.insertSorted(text);
-  text[0] = 'X';
-  EXPECT_EQ(printed(strings), " -> abc -> abc -> abc\n");
-  for (const list::cell* current = strings.head; current != nullptr; current = current->link) {
-    EXPECT_NE(static_cast<const void*>(current->text), static_cast<const void*>(text));
+  {
+    char text[] = "abc";
+    strings.addFront(text);
+    std::strcpy(text, "xyz");
+    strings.addBack(text);
+    std::strcpy(text, "mno");
+    strings.insertSorted(text);
+    std::strcpy(text, "Q");
   }
+  EXPECT_EQ(printed(strings), " -> abc -> mno -> xyz\n");
 }
 
 TEST(List, LongStringLeavesLinkIntact) {

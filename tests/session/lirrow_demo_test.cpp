@@ -1,0 +1,71 @@
+// lirrow through a pipe: golden/lirrow/demo.txt holds the keys sections and
+// the exact transcript (golden/README.md). With UPDATE_GOLDEN=1 the
+// program's output is recorded into it instead, provided that the
+// in-process runs write the same.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "demo.h"
+#include "scripted_console.h"
+#include "support/golden_cases.h"
+#include "support/run_program.h"
+#include "support/session_files.h"
+
+namespace {
+
+TEST(DemoGolden, EachKeySetWritesTheTranscriptThroughAPipe) {
+  const SessionCase golden = readGoldenCase(kLirrowDemoFile);
+  ASSERT_FALSE(golden.keys.empty());
+  std::vector<SessionRun> runs;
+  for (const SessionKeys& keys : golden.keys) {
+    const testsupport::ProcessResult result = testsupport::runProgram(LIRROW_BINARY, keys.bytes);
+    EXPECT_EQ(result.exitStatus, 0) << keysName(keys);
+    runs.push_back({keysName(keys) + " through a pipe", result.output});
+    if (updatingGolden()) {
+      ScriptedConsole console(keys.bytes);
+      runListDemo(console);
+      runs.push_back({keysName(keys) + " in-process", console.output()});
+    }
+  }
+  expectOrRecord(kLirrowDemoFile, {}, runs);
+}
+
+struct PipeRun {
+  const char* name;
+  bool fromDevNull;  // standard input is /dev/null, not a pipe
+  const char* keys;  // fed through the pipe otherwise
+};
+
+class DemoBinaryPipeTest : public ::testing::TestWithParam<PipeRun> {};
+
+TEST_P(DemoBinaryPipeTest, WritesTheGoldenTranscriptAndExitsZero) {
+  const PipeRun& run = GetParam();
+  testsupport::RunOptions options;
+  const int devNull = run.fromDevNull ? ::open("/dev/null", O_RDONLY) : -1;
+  if (run.fromDevNull) {
+    ASSERT_GE(devNull, 0);
+    options.inputFd = devNull;
+  }
+  const testsupport::ProcessResult result =
+      testsupport::runProgram(LIRROW_BINARY, run.keys, options);
+  if (devNull >= 0) {
+    ::close(devNull);
+  }
+
+  EXPECT_EQ(result.output, readGoldenCase(kLirrowDemoFile).output);
+  EXPECT_EQ(result.errorOutput, "");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, DemoBinaryPipeTest,
+                         ::testing::Values(PipeRun{"FromDevNull", true, ""},
+                                           PipeRun{"FromThreeKeys", false, "xyz"}),
+                         [](const ::testing::TestParamInfo<PipeRun>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Fatal errors of the standard console while finished screens still wait to
+// be written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <new>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "console.h"
+#include "fd_byte_source.h"
+#include "standard_console.h"
+#include "support/run_program.h"
+
+namespace {
+
+using testsupport::readWholeFile;
+using testsupport::temporaryFile;
+
+struct FatalErrorCase {
+  const char* name;
+  void (*fail)();
+  std::string message;
+};
+
+void PrintTo(const FatalErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FatalError : public testing::TestWithParam<FatalErrorCase> {};
+
+// The program composes screens and then fails before anything flushes them;
+// run in a child whose standard output is a file.
+TEST_P(FatalError, WritesTheComposedScreensFirst) {
+  const FatalErrorCase& c = GetParam();
+  const int output = temporaryFile();
+  const int errors = temporaryFile();
+  const int input = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(output, 0);
+  ASSERT_GE(errors, 0);
+  ASSERT_GE(input, 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(input, STDIN_FILENO);
+    ::dup2(output, STDOUT_FILENO);
+    ::dup2(errors, STDERR_FILENO);
+    const int status = runOnStandardConsole("prog", [&c](Console& console) {
+      console.write("first screen\n");
+      console.write("second screen, no line end");
+      c.fail();
+      return 0;
+    });
+    ::_exit(status);
+  }
+  ::close(input);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(readWholeFile(output), "first screen\nsecond screen, no line end");
+  EXPECT_EQ(readWholeFile(errors), "prog: " + c.message + "\n");
+  ::close(output);
+  ::close(errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, FatalError,
+    testing::Values(
+        FatalErrorCase{"ReadError", [] { throw InputError("cannot read standard input: Bad"); },
+                       "cannot read standard input: Bad"},
+        FatalErrorCase{"OutOfMemory", [] { throw std::bad_alloc(); }, "out of memory"},
+        FatalErrorCase{"OtherError", [] { throw std::length_error("too long"); }, "too long"}),
+    [](const testing::TestParamInfo<FatalErrorCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -211,6 +211,30 @@ void PtySession::send(std::string_view bytes) {
   }
 }
 
+void PtySession::paste(std::string_view bytes, Milliseconds timeout) {
+  if (masterFd_ < 0) {
+    throw std::logic_error("paste after hangUp");
+  }
+  const auto deadline = Clock::now() + timeout;
+  const int flags = fcntl(masterFd_, F_GETFL);
+  fcntl(masterFd_, F_SETFL, flags | O_NONBLOCK);
+  while (!bytes.empty() && !outputEnded_) {
+    if (remainingUntil(deadline).count() == 0) {
+      fcntl(masterFd_, F_SETFL, flags);
+      throw std::runtime_error("paste: the program stopped taking input");
+    }
+    ssize_t written = write(masterFd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
+      fcntl(masterFd_, F_SETFL, flags);
+      throwSystemError("write to pseudo-terminal");
+    }
+    readSome(Milliseconds(written > 0 ? 0 : 1));
+  }
+  fcntl(masterFd_, F_SETFL, flags);
+}
+
 bool PtySession::readSome(Milliseconds timeout) {
   if (outputEnded_) {
     return false;

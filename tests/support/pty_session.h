@@ -52,6 +52,11 @@ class PtySession {
 
   // Types `bytes` at the keyboard.
   void send(std::string_view bytes);
+  // Pastes `bytes`: types them while reading what the program writes
+  // meanwhile (kept for the next read), so that a program that echoes a
+  // long paste cannot block it. Throws std::runtime_error when `timeout`
+  // passes first.
+  void paste(std::string_view bytes, Milliseconds timeout);
 
   // Reads until the text read by this call contains `marker`, the program's
   // side of the terminal is closed, or `timeout` passes. Returns everything

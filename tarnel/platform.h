@@ -20,9 +20,3 @@ using MemoryCeiling = std::uint64_t (*)();
 // The smaller of the address space the process may use (getrlimit of
 // RLIMIT_AS, when it is set) and the machine's physical memory.
 std::uint64_t platformMemoryCeiling();
-
-// The platform dependencies the command loop hands on to the commands.
-struct Platform {
-  TimeSource now = calendarTime;
-  MemoryCeiling memory = platformMemoryCeiling;
-};

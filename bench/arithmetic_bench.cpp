@@ -211,11 +211,12 @@ void dot(benchmark::State& state) {
       [&] { benchmark::DoNotOptimize(floatChain(a, b)); });
 }
 
-// A short vector (in the first-level cache) and the longest resize admits.
+// A short vector (in the first-level cache) and a long one (past the
+// second-level cache).
 void vectorLengths(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgName("length")
       ->Arg(1000)
-      ->Arg(kMaxVectorLength)
+      ->Arg(100'000)
       ->UseManualTime()
       ->Unit(benchmark::kMicrosecond);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <string_view>
 
 #include "key_codes.h"
 
@@ -32,4 +34,11 @@ class ByteSource {
   // Consumes and returns the next byte (0-255), blocking; kEndOfInput once
   // input has ended.
   virtual int next() = 0;
+
+  // The bytes that have arrived and are held in one piece, to be taken many
+  // at a time with consume() instead of one by one; empty when none are
+  // held (a source may always answer so). Valid until the next call.
+  virtual std::string_view arrived() { return {}; }
+  // Takes count bytes of arrived() (at most its size).
+  virtual void consume(std::size_t count) { static_cast<void>(count); }
 };

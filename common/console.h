@@ -38,6 +38,8 @@ class Console : public TextRoom {
   // written is on the screen before the read waits.
   virtual int readKey() = 0;
   // Reads one int the way formatted stream extraction does; everything
-  // written is on the screen before the read waits.
+  // written is on the screen before the read waits. An input line that
+  // memory cannot hold throws std::bad_alloc once its line end has been
+  // read: none of it is a number, and none of it becomes a key.
   virtual NumberRead readNumber(int& value) = 0;
 };

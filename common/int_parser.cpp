@@ -1,7 +1,9 @@
 #include "int_parser.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 bool isInputSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -50,15 +52,60 @@ namespace {
 // 10^10 is more than any int.
 constexpr std::size_t kMaxSignificantDigits = 11;
 
+// Past this many bytes a text has grown an index of blocks worth releasing.
+constexpr std::size_t kLongText = std::size_t{64} * 1024;
+
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 }  // namespace
 
 void ExtractionText::clear() {
-  text_.clear();
+  text_.clear();  // keeps one block, so short lines allocate nothing
+  if (long_) {
+    // The index of blocks a long line needed goes too: clear() keeps it.
+    // Without memory for a fresh text the cleared one serves as well.
+    try {
+      std::deque<char>().swap(text_);
+      long_ = false;
+    } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch): the cleared text is kept
+    }
+  }
   state_ = State::between;
   digitsStart_ = 0;
+}
+
+ExtractionText::Read ExtractionText::take(int& value) {
+  while (!text_.empty() && text_.front() == ' ') {
+    text_.pop_front();
+  }
+  if (text_.empty()) {
+    return Read::nothing;
+  }
+  // A sign and every digit the text keeps of a number: it cuts a number at
+  // kMaxSignificantDigits, one more digit than any int has.
+  std::array<char, kMaxSignificantDigits + 1> number{};
+  std::size_t length = 0;
+  if (text_.front() == '+' || text_.front() == '-') {
+    number[length++] = text_.front();
+    text_.pop_front();
+  }
+  while (!text_.empty() && isDigit(text_.front()) && length < number.size()) {
+    number[length++] = text_.front();
+    text_.pop_front();
+  }
+  std::size_t position = 0;
+  if (!parseInt(std::string_view(number.data(), length), position, value)) {
+    clear();
+    return Read::notANumber;
+  }
+  return Read::number;
+}
+
+void ExtractionText::add(std::string_view text) {
+  for (std::size_t i = 0; i < text.size() && state_ != State::failed; ++i) {
+    add(text[i]);
+  }
 }
 
 void ExtractionText::add(char c) {
@@ -97,6 +144,7 @@ void ExtractionText::add(char c) {
   }
   // The start of a read: a sign, a first digit, or a character it fails on.
   text_.push_back(c);
+  long_ = long_ || text_.size() > kLongText;
   if (c == '+' || c == '-') {
     state_ = State::sign;
   } else if (isDigit(c)) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <deque>
 #include <string_view>
 
 // True for the characters formatted extraction skips: blank, \t \n \v \f \r.
@@ -18,23 +18,40 @@ std::size_t skipInputSpace(std::string_view text, std::size_t position);
 // is no digit or the number does not fit an int.
 bool parseInt(std::string_view text, std::size_t& position, int& value);
 
-// Collects an input line, byte by byte, as a short text that skipInputSpace
-// and parseInt read with exactly the results they give on the whole line, so
-// a line of any length is held in little memory: a run of white space
+// The numbers an input line still holds for later reads. The line is added
+// byte by byte and kept as a short text that gives exactly the reads that
+// skipInputSpace and parseInt give on the whole line: a run of white space
 // becomes one blank, leading zeros go, a number is cut once it has more
 // digits than any int, and nothing after the first place where a read fails
-// is kept (a failed read drops the rest of its line). What stays grows only
-// with the numbers still to be read.
+// is kept (a failed read drops the rest of its line). So white space, zeros
+// and text that no read can use cost nothing, and a number costs about its
+// own text until it is read: the text is held in small blocks, never copied
+// to grow, and each read releases what it took.
 class ExtractionText {
  public:
+  enum class Read {
+    number,      // a number was taken
+    notANumber,  // the next read fails; the rest of the line is dropped
+    nothing,     // the line has nothing left to read
+  };
+
+  // Drops the text; the memory of a long one goes back.
   void clear();
+  // Appends the line's next byte; may throw std::bad_alloc, after which the
+  // text holds the line up to that byte.
   void add(char c);
-  [[nodiscard]] const std::string& text() const { return text_; }
+  // Appends the bytes of text, as add does one by one.
+  void add(std::string_view text);
+  // The next read, as formatted extraction of an int makes it.
+  Read take(int& value);
+  // The bytes held for reads still to come.
+  [[nodiscard]] std::size_t size() const { return text_.size(); }
 
  private:
   enum class State { between, sign, digits, failed };
 
-  std::string text_;
+  std::deque<char> text_;
   State state_ = State::between;
   std::size_t digitsStart_ = 0;
+  bool long_ = false;  // the text has been long since it was last released
 };

@@ -20,6 +20,10 @@ enum class LineRead {
 // removes the last character, all bytes of a UTF-8 one, and Ctrl-U the whole
 // line, each wiping its cells on screen; arrow and function keys and other
 // control bytes are dropped. Enter (CR or LF) echoes a line end and returns
-// ok. echo puts text on the screen at once. Takes no byte past the line end.
+// ok. echo puts text on the screen at once; it is called once for all the
+// bytes that have arrived together (a paste), not once for each. Takes no
+// byte past the line end. A line that memory cannot hold throws
+// std::bad_alloc after the rest of it has been taken, unechoed, up to its
+// line end, whose line end is echoed.
 LineRead editLine(ByteSource& input, std::string& line,
                   const std::function<void(std::string_view)>& echo);

@@ -1,6 +1,8 @@
 #include "stream_console.h"
 
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "int_parser.h"
 #include "key_decoder.h"
@@ -13,6 +15,12 @@ namespace {
 // memory.
 constexpr std::size_t kMaxHeldBack = std::size_t{64} * 1024;
 static_assert(kMaxHeldBack >= kMaxRoomRequest);
+// Takes the input up to the end of the line that byte belongs to.
+void skipToLineEnd(ByteSource& input, int byte) {
+  while (byte != kEndOfInput && byte != '\n') {
+    byte = input.next();
+  }
+}
 }  // namespace
 
 StreamConsole::StreamConsole(ByteSource& input, OutputSink& output, StreamConsoleMode mode)
@@ -94,46 +102,55 @@ void StreamConsole::echo(std::string_view text) {
 
 LineRead StreamConsole::readLine() {
   line_.clear();
-  linePosition_ = 0;
-  if (mode_.terminalInput) {
-    std::string edited;
-    LineRead result = editLine(input_, edited, [this](std::string_view text) { echo(text); });
-    if (result == LineRead::ok) {
-      for (char c : edited) {
-        line_.add(c);
-      }
-    }
-    return result;
+  try {
+    return mode_.terminalInput ? editTerminalLine() : readScriptLine();
+  } catch (const std::bad_alloc&) {
+    line_.clear();  // the memory goes back before the failure is reported
+    throw;
   }
+}
+
+LineRead StreamConsole::editTerminalLine() {
+  std::string edited;
+  const LineRead result = editLine(input_, edited, [this](std::string_view text) { echo(text); });
+  if (result == LineRead::ok) {
+    line_.add(edited);
+  }
+  return result;
+}
+
+LineRead StreamConsole::readScriptLine() {
   // Read byte by byte to the line end, keeping only what number reads use.
   int byte = input_.next();
   if (byte == kEndOfInput) {
     return LineRead::end;
   }
-  while (byte != kEndOfInput && byte != '\n') {
-    line_.add(static_cast<char>(byte));
-    byte = input_.next();
+  try {
+    while (byte != kEndOfInput && byte != '\n') {
+      line_.add(static_cast<char>(byte));
+      byte = input_.next();
+    }
+  } catch (const std::bad_alloc&) {
+    // The line cannot be held: none of it is read as numbers, and none of it
+    // may be read as keys either.
+    skipToLineEnd(input_, byte);
+    throw;
   }
   return LineRead::ok;
 }
 
 NumberRead StreamConsole::readNumber(int& value) {
-  linePosition_ = skipInputSpace(line_.text(), linePosition_);
-  if (linePosition_ >= line_.text().size()) {
+  ExtractionText::Read read = line_.take(value);
+  if (read == ExtractionText::Read::nothing) {
     flushBeforeWait();
   }
-  while (linePosition_ >= line_.text().size()) {
+  while (read == ExtractionText::Read::nothing) {
     if (readLine() != LineRead::ok) {
       return NumberRead::endOfInput;
     }
-    linePosition_ = skipInputSpace(line_.text(), 0);
+    read = line_.take(value);
   }
-  if (!parseInt(line_.text(), linePosition_, value)) {
-    // The rest of a line that holds no number is dropped, so the next read
-    // starts afresh instead of failing on the same text again.
-    line_.clear();
-    linePosition_ = 0;
-    return NumberRead::notANumber;
-  }
-  return NumberRead::ok;
+  // The rest of a line that holds no number is dropped, so the next read
+  // starts afresh instead of failing on the same text again.
+  return read == ExtractionText::Read::number ? NumberRead::ok : NumberRead::notANumber;
 }

@@ -50,12 +50,17 @@ class StreamConsole : public Console {
   int readKey() override;
   NumberRead readNumber(int& value) override;
 
-  // Memory held for input lines, whatever their length: small unless a line
+  // What is held of input lines, whatever their length: small unless a line
   // holds many numbers that are still to be read.
-  [[nodiscard]] std::size_t heldInputBytes() const { return line_.text().capacity(); }
+  [[nodiscard]] std::size_t heldInputBytes() const { return line_.size(); }
 
  private:
+  // The next line for number reads. A line that memory cannot hold throws
+  // std::bad_alloc once the input is past its line end, and nothing of it is
+  // kept.
   LineRead readLine();
+  LineRead editTerminalLine();
+  LineRead readScriptLine();
   void flushBeforeWait();
   void echo(std::string_view text);
 
@@ -64,7 +69,6 @@ class StreamConsole : public Console {
   StreamConsoleMode mode_;
   std::unique_ptr<char[]> held_;  // screen text not yet flushed
   std::size_t heldBytes_ = 0;
-  ExtractionText line_;  // the input line number reads are working through
-  std::size_t linePosition_ = 0;
+  ExtractionText line_;  // what number reads still have of the current line
   bool atLineStart_ = true;
 };

@@ -12,6 +12,7 @@
 #include "key_codes.h"
 #include "query_dialogs.h"
 #include "random_dialog.h"
+#include "rebuild_budget.h"
 #include "version.h"
 
 namespace {
@@ -50,16 +51,23 @@ void unassignedKeyCommand(Console& console) {
   console.write("\nWybor niepoprawny, badz funkcja nie zostala zaimplementowana!\n");
 }
 
+// What the commands get besides the console and the table: the calendar
+// time that seeds the random dialog, and the memory rebuilds may count on.
+struct CommandContext {
+  TimeSource now;
+  MemoryBudget memory;
+};
+
 // A command's dialog; the key table runs every dialog through this one
 // signature, and each entry hands its dialog only what it acts on.
-using Dialog = void (*)(Console& console, wiktor& table, const Platform& platform);
+using Dialog = void (*)(Console& console, wiktor& table, CommandContext& context);
 
 template <auto dialog>
-void onTable(Console& console, wiktor& table, const Platform& /*platform*/) {
+void onTable(Console& console, wiktor& table, CommandContext& /*context*/) {
   dialog(console, table);
 }
 
-void help(Console& console, wiktor& /*table*/, const Platform& /*platform*/) {
+void help(Console& console, wiktor& /*table*/, CommandContext& /*context*/) {
   // Its heading names "?" also for the "/" key.
   console.clearScreen();
   static const std::string screen =
@@ -71,12 +79,12 @@ void help(Console& console, wiktor& /*table*/, const Platform& /*platform*/) {
   console.write(screen);
 }
 
-void randomVectors(Console& console, wiktor& table, const Platform& platform) {
-  randomVectorsDialog(console, table, platform.now, platform.memory);
+void randomVectors(Console& console, wiktor& table, CommandContext& context) {
+  randomVectorsDialog(console, table, context.now, context.memory);
 }
 
-void resizeVector(Console& console, wiktor& table, const Platform& platform) {
-  resizeDialog(console, table, platform.memory);
+void resizeVector(Console& console, wiktor& table, CommandContext& context) {
+  resizeDialog(console, table, context.memory);
 }
 
 // What the loop writes before a command's dialog runs.
@@ -136,15 +144,15 @@ bool writeFrame(Console& console, const wiktor& table, const Command& command) {
   return command.frame == Frame::heading || writeListing(console, table);
 }
 
-void runDialog(Console& console, wiktor& table, const Command& command, const Platform& platform) {
+void runDialog(Console& console, wiktor& table, const Command& command, CommandContext& context) {
   if (command.intErrorLine.empty()) {
-    command.dialog(console, table, platform);
+    command.dialog(console, table, context);
     return;
   }
   // The element query reports a missing vector or element, and dot missing
   // vectors or unequal lengths, by throwing the plain int 1.
   try {
-    command.dialog(console, table, platform);
+    command.dialog(console, table, context);
   } catch (int) {
     console.write(command.intErrorLine);
   }
@@ -152,7 +160,7 @@ void runDialog(Console& console, wiktor& table, const Command& command, const Pl
 
 // Runs the command of one key, without its pause; returns true for the exit
 // command.
-bool dispatchCommand(Console& console, wiktor& table, char key, const Platform& platform) {
+bool dispatchCommand(Console& console, wiktor& table, char key, CommandContext& context) {
   if (isExitKey(key)) {
     console.write("EXIT");
     return true;
@@ -161,7 +169,7 @@ bool dispatchCommand(Console& console, wiktor& table, char key, const Platform& 
   if (command == nullptr) {
     unassignedKeyCommand(console);
   } else if (writeFrame(console, table, *command) && command->dialog != nullptr) {
-    runDialog(console, table, *command, platform);
+    runDialog(console, table, *command, context);
   }
   return false;
 }
@@ -169,9 +177,9 @@ bool dispatchCommand(Console& console, wiktor& table, char key, const Platform& 
 // Runs the command of one key and its pause; returns true for the exit
 // command. A command that runs out of memory has left the table as it was:
 // it is reported on a line of its own and the session goes on.
-bool runCommand(Console& console, wiktor& table, char key, const Platform& platform) {
+bool runCommand(Console& console, wiktor& table, char key, CommandContext& context) {
   try {
-    if (dispatchCommand(console, table, key, platform)) {
+    if (dispatchCommand(console, table, key, context)) {
       return true;
     }
   } catch (const std::bad_alloc&) {
@@ -202,13 +210,13 @@ int runTarnel(Console& console, TimeSource now, MemoryCeiling memory) {
 }
 
 int runTarnel(Console& console, wiktor& table, TimeSource now, MemoryCeiling memory) {
-  const Platform platform{.now = now, .memory = memory};
+  CommandContext context{.now = now, .memory = MemoryBudget(memory)};
   bool exitRequested = false;
   while (!exitRequested) {
     const int code = menu(console);
     // With no key left to read, the end of input works as the exit key.
     const char key = code == kEndOfInput ? 'q' : lowerCaseKey(code);
-    exitRequested = runCommand(console, table, key, platform);
+    exitRequested = runCommand(console, table, key, context);
   }
   console.flush();
   return 0;

@@ -93,19 +93,19 @@ namespace {
 
 // Whether vector v can take the new length within memory; a request the
 // table refuses anyway (no such vector, a negative length) is left to it.
-bool resizeFits(const wiktor& table, int v, int length, std::uint64_t ceiling) {
+bool resizeFits(const wiktor& table, int v, int length, MemoryBudget& memory) {
   if (!isVectorNumber(table, v) || length < 0) {
     return true;
   }
   TableSize after = currentSize(table);
   after.elements = after.elements - static_cast<std::uint64_t>(table.sizes[v]) +
                    static_cast<std::uint64_t>(length);
-  return rebuildFits(table, after, 0, ceiling);
+  return rebuildFits(table, after, 0, memory);
 }
 
 }  // namespace
 
-void resizeDialog(Console& console, wiktor& table, MemoryCeiling memory) {
+void resizeDialog(Console& console, wiktor& table, MemoryBudget& memory) {
   const std::optional<int> v = ask(console, "\nRozmiar ktorego wektora chcesz zmienic : ");
   if (!v) {
     return;
@@ -115,7 +115,7 @@ void resizeDialog(Console& console, wiktor& table, MemoryCeiling memory) {
     return;
   }
   console.write("\n");
-  if (!resizeFits(table, *v, *length, memory()) || table.resize(*v, *length) != 0) {
+  if (!resizeFits(table, *v, *length, memory) || table.resize(*v, *length) != 0) {
     console.write("\nBlad danych! (Wektor nie istnieje, lub za duza dlugosc)");
     return;
   }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "console.h"
-#include "platform.h"
+#include "rebuild_budget.h"
 #include "wiktor.h"
 
 // Longest vector the add dialog creates.
@@ -17,5 +17,5 @@ void removeVectorDialog(Console& console, wiktor& table);
 void changeElementDialog(Console& console, wiktor& table);
 void changeAllDialog(Console& console, wiktor& table);
 // Refuses, with its error line and before it allocates, a length whose
-// rebuild would not fit under memory().
-void resizeDialog(Console& console, wiktor& table, MemoryCeiling memory);
+// rebuild would not fit in memory.
+void resizeDialog(Console& console, wiktor& table, MemoryBudget& memory);

@@ -21,9 +21,3 @@ using MemoryCeiling = std::uint64_t (*)();
 // POSIX; the address space and a job's limit on Windows) and the machine's
 // physical memory.
 std::uint64_t platformMemoryCeiling();
-
-// The platform dependencies the command loop hands on to the commands.
-struct Platform {
-  TimeSource now = calendarTime;
-  MemoryCeiling memory = platformMemoryCeiling;
-};

@@ -15,7 +15,7 @@ namespace {
 // lengths, at the peak of the rebuild, which also holds the drawn lengths.
 // The listing that follows is written in pieces of bounded size and needs
 // nothing in proportion to the table.
-bool fitsInMemory(const wiktor& table, int count, int minimum, int maximum, std::uint64_t ceiling) {
+bool fitsInMemory(const wiktor& table, int count, int minimum, int maximum, MemoryBudget& memory) {
   if (static_cast<long long>(table.vectorCount) + count > INT32_MAX) {
     return false;  // beyond what vectorCount can number
   }
@@ -25,12 +25,12 @@ bool fitsInMemory(const wiktor& table, int count, int minimum, int maximum, std:
   after.slots += newVectors;
   after.elements = saturatingAdd(
       after.elements, saturatingMultiply(newVectors, static_cast<std::uint64_t>(longest)));
-  return rebuildFits(table, after, saturatingMultiply(newVectors, sizeof(int32_t)), ceiling);
+  return rebuildFits(table, after, saturatingMultiply(newVectors, sizeof(int32_t)), memory);
 }
 
 }  // namespace
 
-void randomVectorsDialog(Console& console, wiktor& table, TimeSource now, MemoryCeiling memory) {
+void randomVectorsDialog(Console& console, wiktor& table, TimeSource now, MemoryBudget& memory) {
   const std::optional<int> count = ask(console, "\nIle wektorow chcesz utworzyc? : ");
   if (!count) {
     return;
@@ -47,7 +47,7 @@ void randomVectorsDialog(Console& console, wiktor& table, TimeSource now, Memory
     console.write("Blad danych! (ujemny wspolczynnik)");
     return;
   }
-  if (*count > 0 && !fitsInMemory(table, *count, *minimum, *maximum, memory())) {
+  if (*count > 0 && !fitsInMemory(table, *count, *minimum, *maximum, memory)) {
     console.write("Blad danych! (za malo pamieci)");
     return;
   }

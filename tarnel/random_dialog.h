@@ -4,8 +4,9 @@
 
 #include "console.h"
 #include "platform.h"
+#include "rebuild_budget.h"
 #include "wiktor.h"
 
-// Refuses, before it allocates, a request whose worst case would not fit
-// under memory().
-void randomVectorsDialog(Console& console, wiktor& table, TimeSource now, MemoryCeiling memory);
+// Refuses, before it allocates, a request whose worst case would not fit in
+// memory.
+void randomVectorsDialog(Console& console, wiktor& table, TimeSource now, MemoryBudget& memory);

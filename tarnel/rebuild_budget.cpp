@@ -40,12 +40,20 @@ TableSize currentSize(const wiktor& table) {
   return size;
 }
 
+bool MemoryBudget::fits(std::uint64_t bytes) {
+  if (lastReading_ && bytes <= *lastReading_) {
+    return true;
+  }
+  lastReading_ = ceiling_();
+  return bytes <= *lastReading_;
+}
+
 bool rebuildFits(const wiktor& table, TableSize after, std::uint64_t extraBytes,
-                 std::uint64_t ceiling) {
+                 MemoryBudget& memory) {
   const TableSize before = currentSize(table);
   const TableSize larger{.slots = std::max(before.slots, after.slots),
                          .elements = std::max(before.elements, after.elements)};
   const std::uint64_t peak =
       saturatingAdd(saturatingMultiply(tableBytes(larger), kRebuildCopies), extraBytes);
-  return peak <= ceiling;
+  return memory.fits(peak);
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "platform.h"
 #include "wiktor.h"
 
 // The shape of one copy of the table: its slots (the sentinel included) and
@@ -22,9 +24,26 @@ TableSize currentSize(const wiktor& table);
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b);
 std::uint64_t saturatingMultiply(std::uint64_t a, std::uint64_t b);
 
-// Whether a rebuild from the table's present shape to `after` fits under
-// ceiling bytes, with extraBytes held beside it. A rebuild holds the live
-// table, its scratch copy and the new table at once; each is costed at the
-// larger of the two shapes.
+// The memory the commands may count on, read from the system through
+// ceiling. Reading costs a system call, so a reading is kept, and the system
+// is asked again only when a request does not fit under the last one: a
+// request is refused only on a fresh reading. One accepted on an older
+// reading that memory no longer holds (a limit lowered from outside) fails
+// in its rebuild instead, which leaves the table as it was.
+class MemoryBudget {
+ public:
+  explicit MemoryBudget(MemoryCeiling ceiling) : ceiling_(ceiling) {}
+
+  bool fits(std::uint64_t bytes);
+
+ private:
+  MemoryCeiling ceiling_;
+  std::optional<std::uint64_t> lastReading_;
+};
+
+// Whether a rebuild from the table's present shape to `after` fits in
+// memory, with extraBytes held beside it. A rebuild holds the live table,
+// its scratch copy and the new table at once; each is costed at the larger
+// of the two shapes.
 bool rebuildFits(const wiktor& table, TableSize after, std::uint64_t extraBytes,
-                 std::uint64_t ceiling);
+                 MemoryBudget& memory);

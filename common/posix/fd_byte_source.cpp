@@ -100,3 +100,12 @@ int FdByteSource::next() {
   }
   return byte;
 }
+
+std::string_view FdByteSource::arrived() {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the bytes as chars
+  return {reinterpret_cast<const char*>(buffer_.data() + begin_), end_ - begin_};
+}
+
+void FdByteSource::consume(std::size_t count) {
+  begin_ += std::min(count, end_ - begin_);
+}

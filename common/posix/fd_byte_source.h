@@ -25,6 +25,8 @@ class FdByteSource final : public ByteSource {
   // Both throw InputError when a read fails (see fill()).
   int peek(InputWait wait) override;
   int next() override;
+  std::string_view arrived() override;
+  void consume(std::size_t count) override;
 
  private:
   // Reads more bytes into the buffer; false at the end of input, which is

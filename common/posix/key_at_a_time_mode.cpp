@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstddef>
 
+#include "file_size_signal.h"
+
 namespace {
 
 // Shared with the signal handlers, which may only touch plain data.
@@ -21,13 +23,14 @@ static_assert(std::atomic<KeyAtATimeMode::ResumeAction>::is_always_lock_free,
               "read from signal handlers");
 
 // Signals whose default action ends the process, apart from the real-time
-// ones (added at run time: their numbers are only known then), SIGKILL
-// (cannot be caught) and SIGXFSZ (ignored elsewhere, so that a write past the
-// file-size limit fails and is reported). A crash (abort, bad memory access)
-// must not leave the terminal without echo either.
+// ones (added at run time: their numbers are only known then) and SIGKILL
+// (cannot be caught). SIGXFSZ ends it only when another process sent it: the
+// file-size limit's own signal is passed over, so that the write fails and is
+// reported. A crash (abort, bad memory access) must not leave the terminal
+// without echo either.
 constexpr int kEndingSignals[] = {
-    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
-    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -79,21 +82,18 @@ void resumeInForeground() {
   }
 }
 
-// blockTerminalStop: while the handler runs, SIGTTOU is held back, so a
-// change of the foreground between the test and the mode change cannot stop
-// a program that is on its way out.
-void setHandler(int signal, void (*handler)(int), bool blockTerminalStop = false) {
+void setHandler(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  if (blockTerminalStop) {
-    sigaddset(&action.sa_mask, SIGTTOU);
-  }
   action.sa_flags = SA_RESTART;
   ::sigaction(signal, &action, nullptr);
 }
 
-void onEndingSignal(int signal) {
+void onEndingSignal(int signal, siginfo_t* info, void* /*context*/) {
+  if (signal == SIGXFSZ && isFileSizeLimitSignal(*info)) {
+    return;
+  }
   if (mayTouchTerminal()) {
     restoreOriginal();
   }
@@ -101,20 +101,41 @@ void onEndingSignal(int signal) {
   static_cast<void>(::raise(signal));  // delivered when this handler returns: ends the process
 }
 
-// Installs handler for signal, remembering what was there. A signal that was
-// ignored at start (nohup, a shell running us in the background) stays
-// ignored: the user asked for that.
-void takeOver(int signal, void (*handler)(int)) {
+// Remembers what handles signal, unless it is ignored; true when it was
+// saved and may be taken over. A signal that was ignored at start (nohup, a
+// shell running us in the background) stays ignored: the user asked for that.
+bool saveHandler(int signal) {
   if (savedCount >= savedHandlers.size()) {
-    return;
+    return false;
   }
   SavedHandler& saved = savedHandlers[savedCount];
   if (::sigaction(signal, nullptr, &saved.action) != 0 || saved.action.sa_handler == SIG_IGN) {
-    return;
+    return false;
   }
   saved.signal = signal;
   ++savedCount;
-  setHandler(signal, handler, handler == onEndingSignal);
+  return true;
+}
+
+void takeOver(int signal, void (*handler)(int)) {
+  if (saveHandler(signal)) {
+    setHandler(signal, handler);
+  }
+}
+
+// While the handler runs SIGTTOU is held back, so a change of the foreground
+// between the test and the mode change cannot stop a program that is on its
+// way out.
+void takeOverEnding(int signal) {
+  if (!saveHandler(signal)) {
+    return;
+  }
+  struct sigaction action {};
+  action.sa_sigaction = onEndingSignal;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGTTOU);
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  ::sigaction(signal, &action, nullptr);
 }
 
 void onStop(int /*signal*/) {
@@ -158,10 +179,10 @@ KeyAtATimeMode::KeyAtATimeMode(int fd) {
 
   savedCount = 0;
   for (int signal : kEndingSignals) {
-    takeOver(signal, onEndingSignal);
+    takeOverEnding(signal);
   }
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-    takeOver(signal, onEndingSignal);
+    takeOverEnding(signal);
   }
   takeOver(SIGTSTP, onStop);
   takeOver(SIGCONT, onContinue);

@@ -4,7 +4,7 @@
 // line end) and output processing are left as they were. The terminal's own
 // mode comes back on every way out: normal return, exception, every signal
 // whose default action ends the process (after which that signal ends it as
-// usual; SIGXFSZ is left alone, a write past the file-size limit fails
+// usual; the SIGXFSZ of the file-size limit is passed over, the write fails
 // instead) and while the program is suspended by Ctrl-Z; on resume the key
 // mode is set again. Signals ignored at start stay ignored.
 //

@@ -80,13 +80,33 @@ void ScreenRecordingSink::record(std::string_view text) {
   // What comes before the last clear is no longer on the screen. A clear
   // split across two writes is not seen; replayed whole it still clears, so
   // that only makes the redraw longer.
-  std::size_t clear = text.rfind(clearCodes_);
+  std::size_t clear = lastClear(text);
   if (clear != std::string_view::npos) {
     start_ = 0;
     size_ = 0;
     text.remove_prefix(clear + clearCodes_.size());
   }
   append(text);
+}
+
+std::size_t ScreenRecordingSink::lastClear(std::string_view text) const {
+  // Looks for the clear's first byte, an Esc, which plain text rarely holds:
+  // a pasted line echoed in bursts is then passed over at the speed of a
+  // byte search.
+  if (clearCodes_.empty() || text.size() < clearCodes_.size()) {
+    return std::string_view::npos;
+  }
+  std::size_t at = text.size() - clearCodes_.size();
+  for (;;) {
+    at = text.rfind(clearCodes_.front(), at);
+    if (at == std::string_view::npos || text.substr(at).starts_with(clearCodes_)) {
+      return at;
+    }
+    if (at == 0) {
+      return std::string_view::npos;
+    }
+    --at;
+  }
 }
 
 void ScreenRecordingSink::append(std::string_view text) {

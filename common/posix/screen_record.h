@@ -34,6 +34,8 @@ class ScreenRecordingSink final : public OutputSink {
 
  private:
   void record(std::string_view text);
+  // Where the last clear codes in text start, or npos.
+  [[nodiscard]] std::size_t lastClear(std::string_view text) const;
   void append(std::string_view text);
   void redraw() const noexcept;
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 
 #include "fd_byte_source.h"
 #include "fd_output_sink.h"
+#include "file_size_signal.h"
 #include "key_at_a_time_mode.h"
 #include "screen_record.h"
 #include "stream_console.h"
@@ -86,9 +86,9 @@ int runWithTerminal(const std::function<int(Console&)>& program,
 }  // namespace
 
 int runOnStandardConsole(const char* programName, const std::function<int(Console&)>& program) {
-  // A file-size limit (ulimit -f) then makes a write fail with EFBIG, which
+  // A write past a file-size limit (ulimit -f) then fails with EFBIG, which
   // is reported as any output error, after everything up to the limit.
-  static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
+  endOnlyOnSentFileSizeSignals();
   std::optional<std::string> failure;
   int status = 1;
   try {

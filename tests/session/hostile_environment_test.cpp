@@ -210,7 +210,10 @@ struct ArbitraryInputCase {
   char fill;
   std::size_t fillCount;
   std::string tail;
-  std::string mustShow;  // a piece of the screen that proves how it was read
+  // Short keys that must write the same screen. A script's screen does not
+  // show the typed bytes, so the two are alike only when the bytes were read
+  // as these are.
+  std::string readsAs;
 
   [[nodiscard]] std::string keys() const { return head + std::string(fillCount, fill) + tail; }
 };
@@ -229,25 +232,27 @@ TEST_P(ArbitraryInput, IsReadByTheNumberRulesWithoutHanging) {
   ASSERT_FALSE(result.timedOut) << "still running";
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.errorOutput, "");
-  EXPECT_NE(result.output.find(inputCase.mustShow), std::string::npos);
+  EXPECT_EQ(result.output, tarnelScreen(inputCase.readsAs));
   EXPECT_TRUE(std::string_view(result.output).ends_with("EXIT"));
 }
 
-const std::string kNotANumber = "Blad danych! (to nie jest liczba)";
-const std::string kFirstVectorOfThree = "wektor 1: [10] [11] [12] \n";
+// Add with a length that is plainly not a number, then the pause key.
+const std::string kNotANumber = "1a\nx";
+// Add with the length 3, the pause key, then the listing of the table.
+const std::string kFirstVectorOfThree = "13\nx+";
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, ArbitraryInput,
     testing::Values(
         ArbitraryInputCase{"NulAndHighBytesAsKeys", std::string("\0x\x80x\xffx\xb3x\xf3x", 10), 'w',
-                           1, "", "[w] Wyswietl biezace wektory"},
+                           1, "", "9x9x9x9x9xw"},
         ArbitraryInputCase{"NulInANumber", "1", '\0', 1, "3\nx", kNotANumber},
         ArbitraryInputCase{"HighBytesInANumber", "1", '\xb3', 1, "3\nx", kNotANumber},
         ArbitraryInputCase{"TenMegabyteLineOfDigits", "1", '9', kTenMegabytes, "\nx", kNotANumber},
         ArbitraryInputCase{"TenMegabyteLineOfLetters", "1", 'a', kTenMegabytes, "\nx", kNotANumber},
         ArbitraryInputCase{"TenMegabytesOfBlanksBeforeANumber", "1", ' ', kTenMegabytes, "3\nx+",
                            kFirstVectorOfThree},
-        ArbitraryInputCase{"TenMegabytesWithoutLineEnd", "1", '7', kTenMegabytes, "", kNotANumber},
+        ArbitraryInputCase{"TenMegabytesWithoutLineEnd", "1", '7', kTenMegabytes, "", "1a"},
         ArbitraryInputCase{"HundredsOfLeadingZeros", "1", '0', 300, "3\nx+", kFirstVectorOfThree},
         ArbitraryInputCase{"HundredsOfDigits", "1", '9', 300, "\nx", kNotANumber},
         ArbitraryInputCase{"HundredsOfDigitsNegative", "1-", '4', 300, "\nx", kNotANumber}),

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/counting_allocator.h"
+#include "support/reference_screens.h"
 #include "support/run_program.h"
 #include "support/screen_text.h"
 
@@ -57,6 +58,57 @@ TEST(MemoryLimit, FailedCommandsLeaveTheTableAndTheSessionGoesOn) {
   EXPECT_EQ(replyAfter(screen, "utworzyc nowy wektor? [T/N]: "),
             "\nBlad danych! (za malo pamieci)\n");
   EXPECT_EQ(replyAfter(screen, "[w] Wyswietl biezace wektory\n\n"), tableListing());
+}
+
+// The session with a line of the given text between its keys, and the
+// reference session run in-process with a line that fails to read instead:
+// a line that memory cannot hold must give the same screens, with the
+// memory error line in place of the number error line.
+struct LineSession {
+  std::string keys;
+  std::string expected;
+};
+
+LineSession sessionWithLine(const std::string& line, const std::string& lineEnd) {
+  // A vector of three, the add dialog given the line, the key that ends the
+  // command, then a listing of the table.
+  const std::string before = "13\nx1";
+  const std::string after = "xwxq";
+  std::string expected = tarnelScreen(before + "\x01\n" + after);
+  const std::string numberError = "Blad danych! (to nie jest liczba)";
+  const std::size_t at = expected.find(numberError);
+  if (at != std::string::npos) {
+    expected.replace(at, numberError.size(), "Blad danych! (za malo pamieci)");
+  }
+  return {before + line + lineEnd + after, expected};
+}
+
+// Twenty million numbers: 40 MB, beyond the limit.
+std::string manyNumbers() {
+  std::string line = "1";
+  line.reserve(40'000'002);
+  for (int i = 0; i < 20'000'000; ++i) {
+    line += "1 ";
+  }
+  return line;
+}
+
+TEST(MemoryLimit, NumberLineBeyondMemoryIsRefusedAndNotReadAsKeys) {
+#if !COUNTING_ALLOCATOR_ACTIVE
+  GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
+#endif
+  const LineSession session = sessionWithLine(manyNumbers(), "\n");
+  testsupport::RunOptions options;
+  options.timeout = std::chrono::seconds(60);
+  options.addressSpaceBytes = 32LL << 20;
+  const testsupport::ProcessResult result =
+      testsupport::runProgram(TARNEL_BINARY, session.keys, options);
+
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.errorOutput, "");
+  EXPECT_EQ(result.output.size(), session.expected.size());
+  EXPECT_TRUE(result.output == session.expected) << result.output.substr(0, 3000);
 }
 
 }  // namespace

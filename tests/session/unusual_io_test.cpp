@@ -1,9 +1,10 @@
 // The real programs with input and output that are not the usual ones:
-// descriptors left non-blocking, read errors and a file-size limit on the
-// output.
+// descriptors left non-blocking, read errors, a file-size limit on the
+// output, and a SIGXFSZ that is not the limit's.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -214,6 +215,50 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimit,
                                                       kBigListingKeys, 200000},
                                          FileSizeCase{"LirrowInTheScript", LIRROW_BINARY, "", 300}),
                          [](const testing::TestParamInfo<FileSizeCase>& info) {
+                           return info.param.name;
+                         });
+
+// SIGXFSZ sent with kill is not the file-size limit's: in script mode too it
+// ends a program that waits for input, by that signal.
+class SentFileSizeSignal : public testing::TestWithParam<ReadErrorCase> {};
+
+TEST_P(SentFileSizeSignal, EndsTheProgramByIt) {
+  int input[2];
+  int output[2];
+  ASSERT_EQ(::pipe(input), 0);
+  ASSERT_EQ(::pipe(output), 0);
+  const char* program = GetParam().program;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(input[0], STDIN_FILENO);
+    ::dup2(output[1], STDOUT_FILENO);
+    for (int fd : {input[0], input[1], output[0], output[1]}) {
+      ::close(fd);
+    }
+    static_cast<void>(::signal(SIGXFSZ, SIG_DFL));
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::execl(program, program, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  ::close(output[1]);
+  // Its first screen comes once it waits for a key.
+  char first = 0;
+  EXPECT_EQ(::read(output[0], &first, 1), 1);
+  ::kill(pid, SIGXFSZ);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(input[1]);
+  ::close(output[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SentFileSizeSignal,
+                         testing::Values(ReadErrorCase{"tarnel", TARNEL_BINARY},
+                                         ReadErrorCase{"lirrow", LIRROW_BINARY}),
+                         [](const testing::TestParamInfo<ReadErrorCase>& info) {
                            return info.param.name;
                          });
 

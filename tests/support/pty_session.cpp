@@ -16,6 +16,8 @@
 #include <thread>
 #include <utility>
 
+#include "support/child_environment.h"
+
 namespace testsupport {
 namespace {
 
@@ -24,45 +26,6 @@ using Milliseconds = PtySession::Milliseconds;
 
 [[noreturn]] void throwSystemError(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-// The environment is built before fork: between fork and exec the child may
-// only call async-signal-safe functions, which rules out setenv and malloc.
-std::vector<std::string> buildEnvironment(
-    const std::vector<std::pair<std::string, std::string>>& overrides) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    std::string_view text(*entry);
-    bool overridden = false;
-    for (const auto& [name, value] : overrides) {
-      if (text.size() > name.size() && text.substr(0, name.size()) == name &&
-          text[name.size()] == '=') {
-        overridden = true;
-      }
-    }
-    if (!overridden) {
-      entries.emplace_back(text);
-    }
-  }
-  for (const auto& [name, value] : overrides) {
-    if (!value.empty()) {
-      std::string entry = name;
-      entry += '=';
-      entry += value;
-      entries.push_back(std::move(entry));
-    }
-  }
-  return entries;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  pointers.reserve(strings.size() + 1);
-  for (std::string& text : strings) {
-    pointers.push_back(text.data());
-  }
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 Milliseconds remainingUntil(Clock::time_point deadline) {
@@ -132,7 +95,7 @@ PtySession::PtySession(const std::string& program, PtySessionOptions options) {
   std::vector<std::string> argumentStrings{program};
   argumentStrings.insert(argumentStrings.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv = pointersTo(argumentStrings);
-  std::vector<std::string> environmentStrings = buildEnvironment(options.environment);
+  std::vector<std::string> environmentStrings = environmentWith(options.environment);
   std::vector<char*> envp = pointersTo(environmentStrings);
 
   int gate[2];
@@ -246,6 +209,30 @@ void PtySession::send(std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+void PtySession::paste(std::string_view bytes, Milliseconds timeout) {
+  if (masterFd_ < 0) {
+    throw std::logic_error("paste after hangUp");
+  }
+  const auto deadline = Clock::now() + timeout;
+  const int flags = fcntl(masterFd_, F_GETFL);
+  fcntl(masterFd_, F_SETFL, flags | O_NONBLOCK);
+  while (!bytes.empty() && !outputEnded_) {
+    if (remainingUntil(deadline).count() == 0) {
+      fcntl(masterFd_, F_SETFL, flags);
+      throw std::runtime_error("paste: the program stopped taking input");
+    }
+    ssize_t written = write(masterFd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
+      fcntl(masterFd_, F_SETFL, flags);
+      throwSystemError("write to pseudo-terminal");
+    }
+    readSome(Milliseconds(written > 0 ? 0 : 1));
+  }
+  fcntl(masterFd_, F_SETFL, flags);
 }
 
 bool PtySession::readSome(Milliseconds timeout) {

@@ -18,13 +18,15 @@
 #include <utility>
 #include <vector>
 
+#include "support/child_environment.h"
+
 namespace testsupport {
 
 struct PtySessionOptions {
   std::vector<std::string> arguments;  // argv[1] onwards
   // Set in the child's environment on top of the inherited one; a variable
   // with an empty value is removed instead.
-  std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm"}};
+  EnvironmentChanges environment = {{"TERM", "xterm"}};
   unsigned short rows = 24;
   unsigned short columns = 80;
   // Standard output goes to a pipe instead of the terminal (standard input
@@ -50,6 +52,11 @@ class PtySession {
 
   // Types `bytes` at the keyboard.
   void send(std::string_view bytes);
+  // Pastes `bytes`: types them while reading what the program writes
+  // meanwhile (kept for the next read), so that a program that echoes a
+  // long paste cannot block it. Throws std::runtime_error when `timeout`
+  // passes first.
+  void paste(std::string_view bytes, Milliseconds timeout);
 
   // Reads until the text read by this call contains `marker`, the program's
   // side of the terminal is closed, or `timeout` passes. Returns everything

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "support/child_environment.h"
+
 namespace testsupport {
 namespace {
 
@@ -24,23 +26,6 @@ void closeQuietly(int& fd) {
     ::close(fd);
     fd = -1;
   }
-}
-
-// The inherited environment with `extra` ("NAME=value") set on top of it.
-std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    const std::string name = text.substr(0, text.find('='));
-    const bool replaced = std::any_of(extra.begin(), extra.end(), [&name](const std::string& e) {
-      return e.compare(0, name.size() + 1, name + "=") == 0;
-    });
-    if (!replaced) {
-      entries.push_back(text);
-    }
-  }
-  entries.insert(entries.end(), extra.begin(), extra.end());
-  return entries;
 }
 
 void setLimit(decltype(RLIMIT_AS) resource, rlim_t bytes, bool hardToo) {
@@ -115,14 +100,10 @@ ProcessResult runProgram(const std::string& program, const std::string& input,
   const int childOutput = options.outputFd == kPipe   ? fromChild[1]
                           : options.outputFd == kFile ? outputFile
                                                       : options.outputFd;
-  const std::vector<std::string> environment = environmentWith(options.environment);
-  std::vector<char*> envp;
-  envp.reserve(environment.size() + 1);
-  for (const std::string& entry : environment) {
-    envp.push_back(const_cast<char*>(entry.c_str()));
-  }
-  envp.push_back(nullptr);
-  std::array<char*, 2> argv{const_cast<char*>(program.c_str()), nullptr};
+  std::vector<std::string> environment = environmentWith(options.environment);
+  const std::vector<char*> envp = pointersTo(environment);
+  std::vector<std::string> arguments{program};
+  const std::vector<char*> argv = pointersTo(arguments);
 
   const pid_t pid = ::fork();
   if (pid == 0) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child_environment.h"
+
 namespace testsupport {
 
 // Where a standard stream of the program is connected, besides a descriptor
@@ -30,9 +32,9 @@ struct RunOptions {
   // With outputFd kPipe: the test closes its end once it has read this many
   // bytes, as `| head -c N` does; 0 closes it before the program starts.
   std::optional<std::size_t> outputReadLimit;
-  // "NAME=value" entries set in the program's environment on top of the
-  // inherited one.
-  std::vector<std::string> environment;
+  // Variables set in the program's environment on top of the inherited one
+  // (an empty value removes one).
+  EnvironmentChanges environment;
   // The program is killed after this.
   std::chrono::milliseconds timeout{20000};
   // Limits set in the program: its address space (RLIMIT_AS, as `ulimit -v`)

@@ -83,10 +83,11 @@ struct FatalSignal {
 
 // The real-time signals' numbers are only known at run time.
 std::vector<FatalSignal> otherFatalSignals() {
-  return {{"ALRM", SIGALRM},     {"USR1", SIGUSR1},        {"USR2", SIGUSR2},     {"XCPU", SIGXCPU},
-          {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF},        {"SYS", SIGSYS},       {"TRAP", SIGTRAP},
-          {"IO", SIGIO},         {"PWR", SIGPWR},          {"STKFLT", SIGSTKFLT}, {"QUIT", SIGQUIT},
-          {"RTMIN", SIGRTMIN},   {"RTMIN1", SIGRTMIN + 1}, {"RTMAX", SIGRTMAX}};
+  return {
+      {"ALRM", SIGALRM},     {"USR1", SIGUSR1},        {"USR2", SIGUSR2},     {"XCPU", SIGXCPU},
+      {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF},        {"SYS", SIGSYS},       {"TRAP", SIGTRAP},
+      {"IO", SIGIO},         {"PWR", SIGPWR},          {"STKFLT", SIGSTKFLT}, {"QUIT", SIGQUIT},
+      {"RTMIN", SIGRTMIN},   {"RTMIN1", SIGRTMIN + 1}, {"RTMAX", SIGRTMAX},   {"XFSZ", SIGXFSZ}};
 }
 
 struct SignalCase {
@@ -207,6 +208,26 @@ class TarnelJob : public testing::Test {
     ASSERT_NE(text.find("Stopped"), std::string::npos) << "got: " << text;
   }
 
+  // Brings tarnel back with fg; returns what it writes then, once it has
+  // written at least `size` bytes and then nothing for a while.
+  std::string foreground(std::size_t size) {
+    shell_.send("fg\r");
+    // The shell names the job, then lets it continue.
+    const std::string jobName = std::string(TARNEL_BINARY) + "\r\n";
+    std::string text = shell_.readUntil(jobName, kWait);
+    const std::size_t named = text.find(jobName);
+    if (named == std::string::npos) {
+      ADD_FAILURE() << "got: " << text;
+      return "";
+    }
+    text.erase(0, named + jobName.size());
+    const auto deadline = Clock::now() + kWait;
+    while (text.size() < size && Clock::now() < deadline) {
+      text += shell_.readFor(milliseconds(50));
+    }
+    return text + shell_.readFor(kQuiet);
+  }
+
   PtySession shell_;
   std::string terminalSettings_;  // `stty -g` at the shell before tarnel ran
   std::string screen_;            // what tarnel wrote
@@ -229,6 +250,69 @@ TEST_F(TarnelJob, KillEndsItWhileStopped) {
   EXPECT_EQ(shellValue("", "$(stty -g)"), terminalSettings_) << "the terminal is not as it was";
 }
 
+// Waits until the process is stopped; false when it is not within kWait.
+bool becomesStopped(const std::string& pid) {
+  const auto deadline = Clock::now() + kWait;
+  while (processState(pid) != 'T' && Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return processState(pid) == 'T';
+}
+
+// While tarnel is stopped another program takes the terminal and changes
+// its modes, as a password prompt turns echo off; killing tarnel then must
+// not put back the modes tarnel found, which are not the terminal's now.
+TEST_F(TarnelJob, KillWhileStoppedLeavesTheModesOfTheProgramThatHoldsTheTerminal) {
+  suspend();
+  // One command line, so that the shell's own line editing, which sets and
+  // restores modes of its own, does not come between. The modes are printed
+  // between markers that the command line itself does not hold (with echo
+  // off it is not shown at all).
+  shell_.send(
+      "stty -echo; before=$(stty -g); kill %1;"
+      " while kill -0 %1 2>/dev/null; do sleep 0.02; done;"
+      " after=$(stty -g); stty echo; echo \"<\"\"<$before|$after>\"\">\"\r");
+  const std::string text = shell_.readUntil(">>", kWait);
+  const std::size_t start = text.find("<<");
+  const std::size_t bar = text.find('|', start);
+  const std::size_t end = text.find(">>", start);
+  ASSERT_TRUE(start != std::string::npos && bar < end && end != std::string::npos)
+      << "got: " << text;
+  const std::string withoutEcho = text.substr(start + 2, bar - start - 2);
+  const std::string afterKill = text.substr(bar + 1, end - bar - 1);
+  ASSERT_NE(withoutEcho, terminalSettings_);
+  EXPECT_EQ(afterKill, withoutEcho) << "tarnel changed the modes of another program";
+  static_cast<void>(shell_.readUntil(kShellPrompt, kWait));
+  EXPECT_EQ(shellValue("", "$(jobs)"), "") << "tarnel was not ended";
+}
+
+// bg lets tarnel run in the background, where it may not touch the
+// terminal: its next read stops it again, and only the fg that follows
+// sets key mode and draws the screen, once. Whether tarnel has handled the
+// continue signal of bg before fg comes depends on the scheduler, so the
+// round is made three times.
+TEST_F(TarnelJob, BgThenFgDrawsTheScreenOnce) {
+  const std::string expected = currentScreen();
+  for (int round = 0; round < 3; ++round) {
+    suspend();
+    const std::string job = shellValue("", "$(jobs -p %1)");
+    ASSERT_FALSE(job.empty());
+    shell_.send("bg\r");
+    std::string inBackground = shell_.readUntil(kShellPrompt, kWait);
+    ASSERT_TRUE(becomesStopped(job)) << "tarnel is in state " << processState(job);
+    inBackground += shell_.readFor(kQuiet);
+    EXPECT_EQ(inBackground.find(kClear), std::string::npos) << "drawn in the background";
+    EXPECT_NE(shellValue("", "$(jobs)").find("Stopped"), std::string::npos);
+    EXPECT_EQ(foreground(expected.size()), expected) << "not drawn exactly once";
+  }
+  // Key mode is back (the key is not echoed), and no late second drawing
+  // comes before the next screen.
+  shell_.send("w");
+  const std::string listing = "Brak zdefiniowanych wektorow!\r\n";
+  EXPECT_EQ(shell_.readUntil(listing, kWait),
+            std::string(kClear) + "[w] Wyswietl biezace wektory\r\n\r\n" + listing);
+}
+
 struct RedrawCase {
   const char* name;
   std::vector<Exchange> reach;  // from the menu
@@ -247,25 +331,12 @@ TEST_P(RedrawAfterFg, DrawsTheCurrentScreenAgain) {
   }
   const std::string expected = currentScreen();
   suspend();
-
-  shell_.send("fg\r");
-  // The shell names the job, then lets it continue.
-  const std::string jobName = std::string(TARNEL_BINARY) + "\r\n";
-  std::string text = shell_.readUntil(jobName, kWait);
-  const std::size_t named = text.find(jobName);
-  ASSERT_NE(named, std::string::npos) << "got: " << text;
-  text.erase(0, named + jobName.size());
-  const auto deadline = Clock::now() + kWait;
-  while (text.size() < expected.size() && Clock::now() < deadline) {
-    text += shell_.readFor(milliseconds(50));
-  }
-  EXPECT_EQ(text, expected);
-  EXPECT_EQ(shell_.readFor(kQuiet), "") << "drawn once";
+  EXPECT_EQ(foreground(expected.size()), expected) << "not drawn exactly once";
 
   // Key mode is back, and what was on the screen is still the program's state.
   const Exchange& after = GetParam().after;
   shell_.send(after.keys);
-  text = shell_.readUntil(after.shows, kWait);
+  const std::string text = shell_.readUntil(after.shows, kWait);
   EXPECT_NE(text.find(after.shows), std::string::npos) << "got: " << text;
 }
 

@@ -9,6 +9,7 @@
 
 #include "command_loop.h"
 #include "scripted_console.h"
+#include "support/memory_ceilings.h"
 #include "support/screen_text.h"
 #include "support/table_contents.h"
 #include "wiktor.h"
@@ -64,16 +65,6 @@ TEST(RandomDialog, SameSecondGivesSameLengthsAndAnotherSecondOthers) {
   ScriptedConsole laterConsole(randomRequest(50, 0, 1000));
   runTarnel(laterConsole, later, secondB);
   EXPECT_NE(lengthsOf(later), std::vector<int>(all.begin(), all.begin() + 50));
-}
-
-std::uint64_t oneMebibyte() {
-  return std::uint64_t{1} << 20U;
-}
-std::uint64_t sixtyFourGibibytes() {
-  return std::uint64_t{64} << 30U;
-}
-std::uint64_t unlimitedMemory() {
-  return std::numeric_limits<std::uint64_t>::max();
 }
 
 struct RequestCase {

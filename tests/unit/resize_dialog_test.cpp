@@ -10,18 +10,12 @@
 
 #include "command_loop.h"
 #include "scripted_console.h"
+#include "support/memory_ceilings.h"
 #include "support/screen_text.h"
 #include "support/table_contents.h"
 #include "wiktor.h"
 
 namespace {
-
-std::uint64_t oneMebibyte() {
-  return std::uint64_t{1} << 20U;
-}
-std::uint64_t unlimitedMemory() {
-  return std::numeric_limits<std::uint64_t>::max();
-}
 
 struct ResizeCase {
   const char* name;
@@ -64,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ResizeCase{"LongestThatFits", 87'364, oneMebibyte, true},
                     ResizeCase{"OneMoreThanFits", 87'365, oneMebibyte, false},
                     ResizeCase{"IntMaxUnderSixteenGibibytes", std::numeric_limits<int>::max(),
-                               []() -> std::uint64_t { return std::uint64_t{16} << 30U; }, false}),
+                               sixteenGibibytes, false}),
     [](const testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
 
 }  // namespace

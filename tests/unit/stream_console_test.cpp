@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <new>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -121,6 +122,53 @@ INSTANTIATE_TEST_SUITE_P(
                     {endOfNumbers(), key('k'), number(5)}}),
     [](const testing::TestParamInfo<SessionCase>& info) { return info.param.name; });
 
+// A line too long for memory: every allocation fails while it is read.
+struct LineBeyondMemoryCase {
+  const char* name;
+  bool terminal;
+  const char* lineEnd;
+  std::string echoed;  // at a terminal: the line end alone, nothing of the line
+};
+
+void PrintTo(const LineBeyondMemoryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LineBeyondMemory : public testing::TestWithParam<LineBeyondMemoryCase> {};
+
+TEST_P(LineBeyondMemory, IsSkippedToItsLineEndAndNothingOfItIsKept) {
+#if !COUNTING_ALLOCATOR_ACTIVE
+  GTEST_SKIP() << "needs the counting operator new, which the address sanitizer replaces";
+#endif
+  const LineBeyondMemoryCase& c = GetParam();
+  std::string line;
+  for (int i = 0; i < 5000; ++i) {
+    line += "1 ";
+  }
+  // Were anything of the line kept, the number read after the key would
+  // take it; were the line read as keys, the key would be a 1 or a blank.
+  ScriptedConsole console(line + c.lineEnd + "k5" + c.lineEnd, c.terminal);
+  console.write("prompt: ");
+  console.flush();
+  int value = -1;
+  testsupport::allocationsBeforeFailure = 0;
+  EXPECT_THROW(console.readNumber(value), std::bad_alloc);
+  testsupport::allocationsBeforeFailure = -1;
+  EXPECT_EQ(value, -1);
+  EXPECT_EQ(console.heldInputBytes(), 0U);
+  EXPECT_EQ(console.output(), "prompt: " + c.echoed);
+  EXPECT_EQ(console.readKey(), 'k');
+  EXPECT_EQ(console.readNumber(value), NumberRead::ok);
+  EXPECT_EQ(value, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LineBeyondMemory,
+                         testing::Values(LineBeyondMemoryCase{"Script", false, "\n", ""},
+                                         LineBeyondMemoryCase{"Terminal", true, "\r", "\n"}),
+                         [](const testing::TestParamInfo<LineBeyondMemoryCase>& info) {
+                           return info.param.name;
+                         });
+
 TEST(ConsoleOutput, TerminalModeEchoesTypedNumberAndEdits) {
   ScriptedConsole console(
       "4\x7f"
@@ -131,6 +179,29 @@ TEST(ConsoleOutput, TerminalModeEchoesTypedNumberAndEdits) {
   ASSERT_EQ(console.readNumber(value), NumberRead::ok);
   EXPECT_EQ(value, 56);
   EXPECT_EQ(console.output(), "prompt: 4\b \b56\n");
+}
+
+// Keeps every write it is given apart.
+class WriteRecordingSink final : public OutputSink {
+ public:
+  void put(std::string_view text) override { writes.emplace_back(text); }
+  std::vector<std::string> writes;
+};
+
+// A line that arrives whole, as a paste does, is echoed with one write:
+// not one per byte, and with the same result on the screen.
+TEST(ConsoleOutput, TerminalModeEchoesWhatHasArrivedInOneWrite) {
+  StringByteSource input(
+      "4\x7f"
+      "5 6\x1b[D7\n");
+  StringSink screen;
+  WriteRecordingSink echo;
+  StreamConsole console(input, screen, StreamConsoleMode{true, false, &echo});
+  int value = 0;
+  ASSERT_EQ(console.readNumber(value), NumberRead::ok);
+  EXPECT_EQ(value, 5);
+  // The arrow key is a break: the decoder may wait for the rest of a key.
+  EXPECT_EQ(echo.writes, (std::vector<std::string>{"4\b \b5 6", "7\n"}));
 }
 
 TEST(ConsoleOutput, KeysAreNeverEchoed) {

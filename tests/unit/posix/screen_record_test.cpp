@@ -71,6 +71,8 @@ std::vector<RecordCase> recordCases() {
       {"NothingWritten", {}, ""},
       {"TextSinceTheLastClear", {"old" + clear + "menu", "prompt: 4"}, "menuprompt: 4"},
       {"LastOfSeveralClears", {"a" + clear + "b" + clear + "c", clear + "d"}, "d"},
+      // Typed-ahead keys make one write of several screens.
+      {"SeveralClearsInOneWrite", {"old", "a" + clear + "b" + clear + "c" + clear + "d"}, "d"},
       {"ClearAtTheEnd", {"old", "text" + clear}, ""},
       // Missed, but replayed it clears the terminal all the same.
       {"ClearSplitAcrossWrites", {"old<CL", "R>new"}, "old<CLR>new"},

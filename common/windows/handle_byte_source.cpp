@@ -1,5 +1,6 @@
 #include "handle_byte_source.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -87,4 +88,13 @@ int HandleByteSource::next() {
     ++begin_;
   }
   return byte;
+}
+
+std::string_view HandleByteSource::arrived() {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the bytes as chars
+  return {reinterpret_cast<const char*>(buffer_.data() + begin_), end_ - begin_};
+}
+
+void HandleByteSource::consume(std::size_t count) {
+  begin_ += std::min(count, end_ - begin_);
 }

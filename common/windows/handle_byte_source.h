@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "byte_source.h"
 #include "input_error.h"
@@ -20,6 +21,8 @@ class HandleByteSource final : public ByteSource {
 
   int peek(InputWait wait) override;
   int next() override;
+  std::string_view arrived() override;
+  void consume(std::size_t count) override;
 
  private:
   // Reads more bytes into the buffer; false at the end of input, which is

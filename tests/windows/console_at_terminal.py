@@ -89,9 +89,22 @@ def wait_for_end(files):
         if time.monotonic() > deadline:
             raise Failure("the program did not end")
         time.sleep(0.1)
-    with open(before) as f, open(after) as g:
-        if f.read() != g.read():
-            raise Failure("the terminal's modes changed")
+    with open(before) as f:
+        modes_before = f.read().strip()
+    with open(after) as f:
+        modes_after = f.read().strip()
+    if modes_after != modes_before:
+        # wine's console host may put the terminal back a moment after the
+        # program has ended; what counts is the terminal the shell gets.
+        tty = tmux("display-message", "-p", "-t", "run", "#{pane_tty}").strip()
+        deadline = time.monotonic() + 2
+        while modes_after != modes_before and time.monotonic() < deadline:
+            time.sleep(0.1)
+            modes_after = subprocess.run(["stty", "-g", "-F", tty], capture_output=True,
+                                         text=True).stdout.strip()
+        if modes_after != modes_before:
+            raise Failure(f"the terminal's modes changed: {modes_before} -> {modes_after}")
+        print("(the terminal's modes came back a moment after the program ended)")
     with open(status) as f:
         return int(f.read())
 

@@ -5,33 +5,17 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <exception>
-#include <new>
 #include <optional>
-#include <string>
 
 #include "console_key_source.h"
 #include "console_screen_sink.h"
 #include "console_session.h"
 #include "handle_byte_source.h"
 #include "handle_output_sink.h"
+#include "program_failure.h"
 #include "stream_console.h"
 
 namespace {
-
-int report(const char* programName, const std::string& what) {
-  static_cast<void>(std::fprintf(stderr, "%s: %s\n", programName, what.c_str()));
-  return 1;
-}
-
-// Puts the finished screens on the screen before a fatal error is reported;
-// a second failure while doing so changes nothing about that report.
-void flushWhatWasComposed(Console& console) {
-  try {
-    console.flush();
-  } catch (...) {  // NOLINT(bugprone-empty-catch): the first error is the one reported
-  }
-}
 
 bool isConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -62,8 +46,7 @@ class ConsoleScreenHandle {
 // Runs program with the console in key-event mode; returns its status, or
 // the reason it had to stop. The console's mode and code pages are back
 // when this returns.
-int runWithConsole(const std::function<int(Console&)>& program,
-                   std::optional<std::string>& failure) {
+int runWithConsole(const std::function<int(Console&)>& program, Failure& failure) {
   HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
   HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
   ConsoleSession session(in);
@@ -91,23 +74,7 @@ int runWithConsole(const std::function<int(Console&)>& program,
   mode.echo = echo ? &*echo : nullptr;
   StreamConsole console(*input, outputIsConsole ? static_cast<OutputSink&>(screen) : output, mode);
 
-  try {
-    int status = program(console);
-    console.flush();
-    return status;
-  } catch (const OutputError& error) {
-    failure = error.what();  // what the output still took is written
-  } catch (const InputError& error) {
-    failure = error.what();
-    flushWhatWasComposed(console);
-  } catch (const std::bad_alloc&) {
-    failure = "out of memory";
-    flushWhatWasComposed(console);
-  } catch (const std::exception& error) {
-    failure = error.what();
-    flushWhatWasComposed(console);
-  }
-  return 1;
+  return runCatchingFailure(console, program, failure);
 }
 
 }  // namespace
@@ -119,14 +86,6 @@ int runOnStandardConsole(const char* programName, const std::function<int(Consol
   static_cast<void>(::_setmode(::_fileno(stdin), _O_BINARY));
   static_cast<void>(::_setmode(::_fileno(stdout), _O_BINARY));
   static_cast<void>(::_setmode(::_fileno(stderr), _O_BINARY));
-  std::optional<std::string> failure;
-  int status = 1;
-  try {
-    status = runWithConsole(program, failure);
-  } catch (const std::bad_alloc&) {
-    failure = "out of memory";
-  } catch (const std::exception& error) {
-    failure = error.what();
-  }
-  return failure ? report(programName, *failure) : status;
+  return runReportingFailure(
+      programName, [&program](Failure& failure) { return runWithConsole(program, failure); });
 }

@@ -1,12 +1,23 @@
-// Where the console's input bytes come from: a file descriptor in the
-// programs, a string in tests and under the fuzzer.
+// Where the console's input bytes come from: standard input through a
+// platform layer in the programs (console_platform.h says which bytes), a
+// string in tests and under the fuzzer.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <stdexcept>
 #include <string_view>
 
 #include "key_codes.h"
+
+// Input could not be read for a reason other than its end, a hang-up or a
+// closed input (standard input is a directory, a device error). Its text is
+// the whole reason, "cannot read standard input: ...", as the error line
+// shows it.
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // How long ByteSource::peek may wait for a byte that has not arrived yet.
 using InputWait = std::chrono::milliseconds;
@@ -17,7 +28,7 @@ inline constexpr InputWait kNoWait = InputWait::zero();
 
 // A stream of bytes read front to back, with a look at the next byte before
 // it is taken. Once a read has returned kEndOfInput every later read does too.
-// Not safe for use from several threads.
+// A read that fails throws InputError. Not safe for use from several threads.
 class ByteSource {
  public:
   // peek: nothing arrived within its wait (the input goes on).

@@ -9,13 +9,6 @@ bool isInputSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::size_t skipInputSpace(std::string_view text, std::size_t position) {
-  while (position < text.size() && isInputSpace(text[position])) {
-    ++position;
-  }
-  return position;
-}
-
 bool parseInt(std::string_view text, std::size_t& position, int& value) {
   std::size_t at = position;
   bool negative = false;

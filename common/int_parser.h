@@ -10,17 +10,14 @@
 // True for the characters formatted extraction skips: blank, \t \n \v \f \r.
 bool isInputSpace(char c);
 
-// Skips white space from position onwards; returns the new position.
-std::size_t skipInputSpace(std::string_view text, std::size_t position);
-
-// Parses the number at position (after skipInputSpace). On success stores it
+// Parses the number at position (after white space). On success stores it
 // in value, moves position past it and returns true. Returns false when there
 // is no digit or the number does not fit an int.
 bool parseInt(std::string_view text, std::size_t& position, int& value);
 
 // The numbers an input line still holds for later reads. The line is added
 // byte by byte and kept as a short text that gives exactly the reads that
-// skipInputSpace and parseInt give on the whole line: a run of white space
+// skipping white space and parseInt give on the whole line: a run of white space
 // becomes one blank, leading zeros go, a number is cut once it has more
 // digits than any int, and nothing after the first place where a read fails
 // is kept (a failed read drops the rest of its line). So white space, zeros

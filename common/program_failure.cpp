@@ -37,7 +37,12 @@ int runCatchingFailure(Console& console, const std::function<int(Console&)>& pro
   return 1;
 }
 
-int runReportingFailure(const char* programName, const std::function<int(Failure&)>& run) {
+void writeToStandardError(const char* programName, const std::string& reason) {
+  static_cast<void>(std::fprintf(stderr, "%s: %s\n", programName, reason.c_str()));
+}
+
+int runReportingFailure(const char* programName, const std::function<int(Failure&)>& run,
+                        const FailureReport& report) {
   Failure failure;
   int status = 1;
   try {
@@ -48,7 +53,7 @@ int runReportingFailure(const char* programName, const std::function<int(Failure
     failure = error.what();
   }
   if (failure) {
-    static_cast<void>(std::fprintf(stderr, "%s: %s\n", programName, failure->c_str()));
+    report(programName, *failure);
     return 1;
   }
   return status;

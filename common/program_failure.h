@@ -22,7 +22,16 @@ using Failure = std::optional<std::string>;
 int runCatchingFailure(Console& console, const std::function<int(Console&)>& program,
                        Failure& failure);
 
+// Reports what stopped a program: standard error in the programs, a string
+// in tests. Given the program's name and the reason apart, so that reporting
+// needs no memory of its own (the reason may be a lack of it).
+using FailureReport = std::function<void(const char* programName, const std::string& reason)>;
+
+// Writes "programName: reason" and a line end on standard error.
+void writeToStandardError(const char* programName, const std::string& reason);
+
 // Runs run, which sets up the console and calls runCatchingFailure; when it (or
-// the set-up) fails, writes "programName: reason" on standard error and
-// gives 1, else the program's status.
-int runReportingFailure(const char* programName, const std::function<int(Failure&)>& run);
+// the set-up) fails, reports the reason through report and returns 1, else
+// the program's status.
+int runReportingFailure(const char* programName, const std::function<int(Failure&)>& run,
+                        const FailureReport& report = writeToStandardError);

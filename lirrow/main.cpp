@@ -1,5 +1,5 @@
+#include "console_platform.h"
 #include "demo.h"
-#include "standard_console.h"
 
 int main() {
   return runOnStandardConsole("lirrow", [](Console& console) {

@@ -44,22 +44,13 @@ bool readableWithin(int fd, InputWait wait) {
 
 }  // namespace
 
-bool FdByteSource::fill() {
-  if (ended_) {
-    return false;
-  }
+std::size_t FdByteSource::readMore(std::span<unsigned char> room) {
   for (;;) {
-    ssize_t count = ::read(fd_, buffer_.data(), buffer_.size());
-    if (count > 0) {
-      begin_ = 0;
-      end_ = static_cast<std::size_t>(count);
-      return true;
+    const ssize_t count = ::read(fd_, room.data(), room.size());
+    if (count >= 0) {
+      return static_cast<std::size_t>(count);  // 0: the end of a pipe or file, a hung-up terminal
     }
-    if (count == 0) {
-      ended_ = true;  // the end of a pipe or file, or a terminal that hung up
-      return false;
-    }
-    int error = errno;
+    const int error = errno;
     if (error == EINTR) {
       continue;  // a handled signal (resume after Ctrl-Z, window change)
     }
@@ -70,42 +61,13 @@ bool FdByteSource::fill() {
     // EIO is a terminal that hung up (or a background read that may not
     // happen); EBADF a standard input that was closed: both end input, as
     // an empty input does. Anything else is a real read error.
-    ended_ = true;
     if (error == EIO || error == EBADF) {
-      return false;
+      return 0;
     }
     throw InputError(std::string("cannot read standard input: ") + std::strerror(error));
   }
 }
 
-int FdByteSource::peek(InputWait wait) {
-  if (begin_ == end_) {
-    if (ended_) {
-      return kEndOfInput;
-    }
-    if (wait != kWaitForever && !readableWithin(fd_, wait)) {
-      return kTimeout;
-    }
-    if (!fill()) {
-      return kEndOfInput;
-    }
-  }
-  return buffer_[begin_];
-}
-
-int FdByteSource::next() {
-  int byte = peek(kWaitForever);
-  if (byte >= 0) {
-    ++begin_;
-  }
-  return byte;
-}
-
-std::string_view FdByteSource::arrived() {
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the bytes as chars
-  return {reinterpret_cast<const char*>(buffer_.data() + begin_), end_ - begin_};
-}
-
-void FdByteSource::consume(std::size_t count) {
-  begin_ += std::min(count, end_ - begin_);
+bool FdByteSource::waitForBytes(InputWait wait) {
+  return readableWithin(fd_, wait);
 }

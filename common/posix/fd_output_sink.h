@@ -5,6 +5,12 @@
 // descriptor is neither owned nor closed.
 #pragma once
 
+// Private to the POSIX console layer (its sources and its tests, which define
+// the macro): shared code reaches the layer through console_platform.h.
+#ifndef ORVENDA_POSIX_CONSOLE_LAYER
+#error "a header of common/posix/, private to that layer; include console_platform.h"
+#endif
+
 #include "output_sink.h"
 
 class FdOutputSink final : public OutputSink {

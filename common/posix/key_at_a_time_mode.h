@@ -18,6 +18,12 @@
 // at a time, created and destroyed on the main thread.
 #pragma once
 
+// Private to the POSIX console layer (its sources and its tests, which define
+// the macro): shared code reaches the layer through console_platform.h.
+#ifndef ORVENDA_POSIX_CONSOLE_LAYER
+#error "a header of common/posix/, private to that layer; include console_platform.h"
+#endif
+
 class KeyAtATimeMode {
  public:
   // Called from a signal handler when the program comes back to the

@@ -1,11 +1,10 @@
-#include "standard_console.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
+#include "console_platform.h"
 #include "fd_byte_source.h"
 #include "fd_output_sink.h"
 #include "file_size_signal.h"

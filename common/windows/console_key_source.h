@@ -5,13 +5,18 @@
 // nor closed.
 #pragma once
 
+// Private to the Windows console layer (its sources and its tests, which
+// define the macro): shared code reaches the layer through console_platform.h.
+#ifndef ORVENDA_WINDOWS_CONSOLE_LAYER
+#error "a header of common/windows/, private to that layer; include console_platform.h"
+#endif
+
 #include <windows.h>
 
 #include <cstddef>
 #include <string>
 
 #include "byte_source.h"
-#include "input_error.h"
 
 class ConsoleKeySource final : public ByteSource {
  public:

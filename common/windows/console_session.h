@@ -11,6 +11,12 @@
 // one session exists at a time.
 #pragma once
 
+// Private to the Windows console layer (its sources and its tests, which
+// define the macro): shared code reaches the layer through console_platform.h.
+#ifndef ORVENDA_WINDOWS_CONSOLE_LAYER
+#error "a header of common/windows/, private to that layer; include console_platform.h"
+#endif
+
 #include <windows.h>
 
 class ConsoleSession {

@@ -1,5 +1,3 @@
-#include "standard_console.h"
-
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -8,6 +6,7 @@
 #include <optional>
 
 #include "console_key_source.h"
+#include "console_platform.h"
 #include "console_screen_sink.h"
 #include "console_session.h"
 #include "handle_byte_source.h"

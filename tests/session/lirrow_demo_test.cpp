@@ -2,9 +2,7 @@
 // the exact transcript (golden/README.md). With UPDATE_GOLDEN=1 the
 // program's output is recorded into it instead, provided that the
 // in-process runs write the same.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -33,39 +31,5 @@ TEST(DemoGolden, EachKeySetWritesTheTranscriptThroughAPipe) {
   }
   expectOrRecord(kLirrowDemoFile, {}, runs);
 }
-
-struct PipeRun {
-  const char* name;
-  bool fromDevNull;  // standard input is /dev/null, not a pipe
-  const char* keys;  // fed through the pipe otherwise
-};
-
-class DemoBinaryPipeTest : public ::testing::TestWithParam<PipeRun> {};
-
-TEST_P(DemoBinaryPipeTest, WritesTheGoldenTranscriptAndExitsZero) {
-  const PipeRun& run = GetParam();
-  testsupport::RunOptions options;
-  const int devNull = run.fromDevNull ? ::open("/dev/null", O_RDONLY) : -1;
-  if (run.fromDevNull) {
-    ASSERT_GE(devNull, 0);
-    options.inputFd = devNull;
-  }
-  const testsupport::ProcessResult result =
-      testsupport::runProgram(LIRROW_BINARY, run.keys, options);
-  if (devNull >= 0) {
-    ::close(devNull);
-  }
-
-  EXPECT_EQ(result.output, readGoldenCase(kLirrowDemoFile).output);
-  EXPECT_EQ(result.errorOutput, "");
-  EXPECT_EQ(result.exitStatus, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Inputs, DemoBinaryPipeTest,
-                         ::testing::Values(PipeRun{"FromDevNull", true, ""},
-                                           PipeRun{"FromThreeKeys", false, "xyz"}),
-                         [](const ::testing::TestParamInfo<PipeRun>& info) {
-                           return std::string(info.param.name);
-                         });
 
 }  // namespace

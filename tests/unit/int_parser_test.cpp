@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "support/input_space.h"
+
 namespace {
 
 struct ParseCase {
@@ -33,7 +35,7 @@ class IntParser : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(IntParser, ParsesLikeFormattedExtraction) {
   const ParseCase& c = GetParam();
-  std::size_t position = skipInputSpace(c.text, 0);
+  std::size_t position = testsupport::skipInputSpace(c.text, 0);
   int value = 12345;
   ASSERT_EQ(parseInt(c.text, position, value), c.ok) << c.text;
   if (c.ok) {

@@ -14,6 +14,7 @@
 #include "scripted_console.h"
 #include "stream_console.h"
 #include "string_sink.h"
+#include "support/input_space.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ std::vector<Read> readsOfWholeLines(const std::vector<std::string>& lines) {
   std::size_t line = 0;
   std::size_t position = 0;
   while (line < lines.size()) {
-    position = skipInputSpace(lines[line], position);
+    position = testsupport::skipInputSpace(lines[line], position);
     if (position >= lines[line].size()) {
       ++line;
       position = 0;

@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "byte_source.h"
 #include "console.h"
-#include "fd_byte_source.h"
-#include "standard_console.h"
-#include "support/run_program.h"
+#include "console_platform.h"
+#include "support/posix/posix_run_options.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
 // Starts a built Windows program with its standard streams on pipes, as a
 // shell pipeline or a file redirection would set them, and collects what it
-// writes and how it ended. Of the options, standard input as a pipe, a file
-// or closed, standard output as a pipe or closed, and the time limit are
-// what a Windows program can be given; the others are POSIX's and fail the
-// test that asks for them.
+// writes and how it ended.
 #include "support/run_program.h"
 
 #include <windows.h>
@@ -80,27 +77,18 @@ void writeAll(HANDLE handle, const std::string& text) {
   }
 }
 
-void refuseUnsupported(const RunOptions& options) {
-  if (options.inputFd >= 0 || options.outputFd >= 0 || options.outputFd == kFile ||
-      options.outputReadLimit || !options.environment.empty() || options.addressSpaceBytes ||
-      options.fileSizeBytes || options.ignoreSigpipe || options.whileRunning) {
-    throw std::logic_error("runProgram: an option only the POSIX build supports");
-  }
-}
-
 }  // namespace
 
 ProcessResult runProgram(const std::string& program, const std::string& input,
                          const RunOptions& options) {
-  refuseUnsupported(options);
   Pipe in;
   Pipe out;
   Pipe err;
   OwnedHandle inputFile;
   std::filesystem::path inputPath;
-  if (options.inputFd == kPipe) {
+  if (options.input == ProgramInput::pipe) {
     makePipe(in, /*childReads=*/true);
-  } else if (options.inputFd == kFile) {
+  } else if (options.input == ProgramInput::file) {
     inputPath = std::filesystem::temp_directory_path() /
                 ("run_program_" + std::to_string(::GetCurrentProcessId()) + ".in");
     std::ofstream(inputPath, std::ios::binary) << input;
@@ -108,7 +96,7 @@ ProcessResult runProgram(const std::string& program, const std::string& input,
     inputFile.reset(::CreateFileW(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   }
-  if (options.outputFd == kPipe) {
+  if (options.output == ProgramOutput::pipe) {
     makePipe(out, /*childReads=*/false);
   }
   makePipe(err, /*childReads=*/false);
@@ -116,7 +104,7 @@ ProcessResult runProgram(const std::string& program, const std::string& input,
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = options.inputFd == kPipe ? in.read.get() : inputFile.get();
+  startup.hStdInput = options.input == ProgramInput::pipe ? in.read.get() : inputFile.get();
   startup.hStdOutput = out.write.get();
   startup.hStdError = err.write.get();
   std::string commandLine = "\"" + program + "\"";

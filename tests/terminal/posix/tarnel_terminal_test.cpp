@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "support/pty_session.h"
-#include "terminal/terminal_screens.h"
+#include "support/posix/pty_session.h"
+#include "terminal/posix/terminal_screens.h"
 
 namespace {
 
@@ -108,7 +108,9 @@ TEST_F(TarnelTerminal, CtrlCAtANumberPromptRestoresTheTerminal) {
   expectEndedBySignal(session_, SIGINT, kWait);
 }
 
-TEST_F(TarnelTerminal, TerminationSignalsRestoreTheTerminal) {
+// Each signal on a tarnel of its own: the fixture's one session would end
+// with the first.
+TEST(TarnelTerminationSignals, RestoreTheTerminal) {
   for (int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     PtySession session(TARNEL_BINARY);

@@ -1,4 +1,4 @@
-#include "support/pty_session.h"
+#include "support/posix/pty_session.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <thread>
 #include <utility>
 
-#include "support/child_environment.h"
+#include "support/posix/child_environment.h"
 
 namespace testsupport {
 namespace {

@@ -13,14 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "support/posix/posix_run_options.h"
 #include "support/reference_screens.h"
-#include "support/run_program.h"
 
 namespace {
 
 using std::chrono::milliseconds;
+using testsupport::PosixRunOptions;
 using testsupport::ProcessResult;
-using testsupport::RunOptions;
 using testsupport::runProgram;
 
 // Generous for a sanitizer build on a busy machine, yet far below a hang.
@@ -42,7 +42,7 @@ enum class Output {
 // set them, and SIGPIPE at its default or ignored (as some launchers leave it).
 ProcessResult runRedirected(const char* program, Input input, const std::string& bytes,
                             Output output, bool ignoreSigpipe = false) {
-  RunOptions options;
+  PosixRunOptions options;
   options.timeout = kPromptly;
   options.ignoreSigpipe = ignoreSigpipe;
   options.inputFd = input == Input::closed ? testsupport::kClosed : testsupport::kFile;
@@ -106,7 +106,7 @@ class EndOfInput : public testing::TestWithParam<EndOfInputCase> {};
 
 TEST_P(EndOfInput, TarnelEndsCleanlyThroughAPipe) {
   const std::string& keys = GetParam().keys;
-  RunOptions options;
+  PosixRunOptions options;
   options.timeout = kBigInput;
   const ProcessResult result = runProgram(TARNEL_BINARY, keys, options);
   ASSERT_FALSE(result.timedOut) << "still running";
@@ -226,7 +226,7 @@ class ArbitraryInput : public testing::TestWithParam<ArbitraryInputCase> {};
 
 TEST_P(ArbitraryInput, IsReadByTheNumberRulesWithoutHanging) {
   const ArbitraryInputCase& inputCase = GetParam();
-  RunOptions options;
+  PosixRunOptions options;
   options.timeout = kBigInput;
   const ProcessResult result = runProgram(TARNEL_BINARY, inputCase.keys(), options);
   ASSERT_FALSE(result.timedOut) << "still running";

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "support/every_pair.h"
-#include "support/pty_session.h"
-#include "terminal/interactive_shell.h"
-#include "terminal/terminal_screens.h"
+#include "support/posix/pty_session.h"
+#include "terminal/posix/interactive_shell.h"
+#include "terminal/posix/terminal_screens.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "support/golden_cases.h"
-#include "support/pty_session.h"
+#include "support/posix/pty_session.h"
 #include "support/screen_text.h"
 #include "support/session_files.h"
-#include "terminal/terminal_screens.h"
+#include "terminal/posix/terminal_screens.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // process group, for which the kernel drops the stop of Ctrl-Z.)
 #pragma once
 
-#include "support/pty_session.h"
+#include "support/posix/pty_session.h"
 
 namespace testsupport {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "support/counting_allocator.h"
-#include "support/pty_session.h"
-#include "terminal/terminal_screens.h"
+#include "support/posix/pty_session.h"
+#include "terminal/posix/terminal_screens.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "support/child_environment.h"
+#include "support/posix/child_environment.h"
+#include "support/posix/posix_run_options.h"
 
 namespace testsupport {
 namespace {
@@ -64,6 +65,17 @@ std::string readWholeFile(int fd) {
 
 ProcessResult runProgram(const std::string& program, const std::string& input,
                          const RunOptions& options) {
+  PosixRunOptions posix;
+  posix.inputFd = options.input == ProgramInput::pipe   ? kPipe
+                  : options.input == ProgramInput::file ? kFile
+                                                        : kClosed;
+  posix.outputFd = options.output == ProgramOutput::pipe ? kPipe : kClosed;
+  posix.timeout = options.timeout;
+  return runProgram(program, input, posix);
+}
+
+ProcessResult runProgram(const std::string& program, const std::string& input,
+                         const PosixRunOptions& options) {
   ProcessResult result;
   // A program that stops reading early must not end the test with SIGPIPE.
   static_cast<void>(::signal(SIGPIPE, SIG_IGN));

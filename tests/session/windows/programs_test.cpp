@@ -1,23 +1,21 @@
 // tarnel.exe and lirrow.exe in script mode: whatever standard input is (a
 // pipe, a file, nothing) and whatever bytes it holds, they write exactly
 // what the same session writes in-process, which is what the Linux build
-// writes; output that cannot be written ends them as on Linux.
+// writes; output that cannot be written ends them as on Linux. (lirrow's
+// golden transcript through a pipe is tests/session/lirrow_demo_test.cpp,
+// which both systems run.)
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "command_loop.h"
 #include "scripted_console.h"
-#include "support/golden_cases.h"
 #include "support/run_program.h"
-#include "support/session_files.h"
 
 namespace {
 
 using namespace std::string_literals;
-using testsupport::kClosed;
-using testsupport::kFile;
-using testsupport::kPipe;
+using testsupport::ProgramInput;
 
 std::string tarnelInProcess(const std::string& keys) {
   ScriptedConsole console(keys);
@@ -27,7 +25,7 @@ std::string tarnelInProcess(const std::string& keys) {
 
 struct InputCase {
   const char* name;
-  int inputFd;
+  ProgramInput input;
   std::string keys;
 };
 
@@ -36,13 +34,13 @@ class TarnelScriptInput : public testing::TestWithParam<InputCase> {};
 TEST_P(TarnelScriptInput, WritesWhatTheSessionWritesInProcess) {
   const InputCase& input = GetParam();
   testsupport::RunOptions options;
-  options.inputFd = input.inputFd;
+  options.input = input.input;
   const testsupport::ProcessResult result =
       testsupport::runProgram(TARNEL_BINARY, input.keys, options);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.errorOutput, "");
-  EXPECT_EQ(result.output, tarnelInProcess(input.inputFd == kClosed ? "" : input.keys));
+  EXPECT_EQ(result.output, tarnelInProcess(input.input == ProgramInput::closed ? "" : input.keys));
 }
 
 // 0x1A, carriage returns, NUL and bytes above 127 are input like any other:
@@ -51,22 +49,13 @@ const std::string kAwkwardKeys = "\x1a\n1\x1a\n13\r\nx\0\xff\n13 \r\nxw\rxq"s;
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, TarnelScriptInput,
-    testing::Values(InputCase{"Pipe", kPipe, "13\nxwxq"}, InputCase{"File", kFile, "13\nxwxq"},
-                    InputCase{"Closed", kClosed, ""}, InputCase{"EmptyPipe", kPipe, ""},
-                    InputCase{"AwkwardBytesInAPipe", kPipe, kAwkwardKeys},
-                    InputCase{"AwkwardBytesInAFile", kFile, kAwkwardKeys}),
+    testing::Values(InputCase{"Pipe", ProgramInput::pipe, "13\nxwxq"},
+                    InputCase{"File", ProgramInput::file, "13\nxwxq"},
+                    InputCase{"Closed", ProgramInput::closed, ""},
+                    InputCase{"EmptyPipe", ProgramInput::pipe, ""},
+                    InputCase{"AwkwardBytesInAPipe", ProgramInput::pipe, kAwkwardKeys},
+                    InputCase{"AwkwardBytesInAFile", ProgramInput::file, kAwkwardKeys}),
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
-
-TEST(LirrowScript, EveryGoldenKeySetWritesTheTranscript) {
-  const SessionCase golden = readGoldenCase(kLirrowDemoFile);
-  ASSERT_FALSE(golden.keys.empty());
-  for (const SessionKeys& keys : golden.keys) {
-    const testsupport::ProcessResult result = testsupport::runProgram(LIRROW_BINARY, keys.bytes);
-    EXPECT_EQ(result.exitStatus, 0) << keysName(keys);
-    EXPECT_EQ(result.errorOutput, "") << keysName(keys);
-    EXPECT_EQ(result.output, golden.output) << keysName(keys);
-  }
-}
 
 struct ClosedOutputCase {
   const char* name;
@@ -79,7 +68,7 @@ class ClosedOutput : public testing::TestWithParam<ClosedOutputCase> {};
 
 TEST_P(ClosedOutput, EndsWithStatusOneAndTheLinuxErrorLine) {
   testsupport::RunOptions options;
-  options.outputFd = kClosed;
+  options.output = testsupport::ProgramOutput::closed;
   const testsupport::ProcessResult result =
       testsupport::runProgram(GetParam().program, GetParam().keys, options);
   EXPECT_EQ(result.exitStatus, 1);

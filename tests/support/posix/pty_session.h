@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/child_environment.h"
+#include "support/posix/child_environment.h"
 
 namespace testsupport {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "support/counting_allocator.h"
+#include "support/posix/posix_run_options.h"
 #include "support/reference_screens.h"
-#include "support/run_program.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -41,7 +41,7 @@ TEST(MemoryLimit, FailedCommandsLeaveTheTableAndTheSessionGoesOn) {
       "l100000000\n5\n5\nx"
       "a1\n1\nTx"
       "wxq";
-  testsupport::RunOptions options;
+  testsupport::PosixRunOptions options;
   options.timeout = std::chrono::seconds(60);
   options.addressSpaceBytes = kAddressSpace;
   const testsupport::ProcessResult result = testsupport::runProgram(TARNEL_BINARY, keys, options);
@@ -98,7 +98,7 @@ TEST(MemoryLimit, NumberLineBeyondMemoryIsRefusedAndNotReadAsKeys) {
   GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
 #endif
   const LineSession session = sessionWithLine(manyNumbers(), "\n");
-  testsupport::RunOptions options;
+  testsupport::PosixRunOptions options;
   options.timeout = std::chrono::seconds(60);
   options.addressSpaceBytes = 32LL << 20;
   const testsupport::ProcessResult result =

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "support/file_io.h"
-#include "support/pty_session.h"
+#include "support/posix/pty_session.h"
 #include "support/reference_screens.h"
 
 namespace {

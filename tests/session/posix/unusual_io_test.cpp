@@ -18,17 +18,16 @@
 #include "byte_source.h"
 #include "command_loop.h"
 #include "demo.h"
-#include "fd_byte_source.h"
 #include "stream_console.h"
 #include "string_sink.h"
+#include "support/posix/posix_run_options.h"
 #include "support/reference_screens.h"
-#include "support/run_program.h"
 
 namespace {
 
 using std::chrono::milliseconds;
+using testsupport::PosixRunOptions;
 using testsupport::ProcessResult;
-using testsupport::RunOptions;
 using testsupport::runProgram;
 
 // --- Running the real programs with unusual descriptors -------------------------
@@ -75,7 +74,7 @@ TEST_P(NonBlocking, SessionRunsAsWithBlockingPipes) {
   }
   std::string screen;
   std::size_t keysTaken = 0;
-  RunOptions options;
+  PosixRunOptions options;
   options.inputFd = input[0];
   options.outputFd = output[1];
   options.timeout = std::chrono::seconds(120);
@@ -153,7 +152,7 @@ TEST_P(ReadError, DirectoryAsInputIsReportedAfterTheComposedScreen) {
   const ReadErrorCase& c = GetParam();
   const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(directory, 0);
-  RunOptions options;
+  PosixRunOptions options;
   options.inputFd = directory;
   options.outputFd = testsupport::kFile;
   const ProcessResult run = runProgram(c.program, "", options);
@@ -193,7 +192,7 @@ class FileSizeLimit : public testing::TestWithParam<FileSizeCase> {};
 
 TEST_P(FileSizeLimit, IsAnOutputErrorAfterEverythingUpToTheLimit) {
   const FileSizeCase& c = GetParam();
-  RunOptions options;
+  PosixRunOptions options;
   options.inputFd = testsupport::kFile;
   options.outputFd = testsupport::kFile;
   options.fileSizeBytes = c.limit;

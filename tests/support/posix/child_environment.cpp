@@ -1,4 +1,4 @@
-#include "support/child_environment.h"
+#include "support/posix/child_environment.h"
 
 #include <unistd.h>
 

@@ -9,18 +9,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <new>
 #include <optional>
-#include <ostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "byte_source.h"
 #include "output_sink.h"
 #include "stream_console.h"
 #include "string_byte_source.h"
 #include "string_sink.h"
+#include "support/program_failures.h"
 
 namespace {
 
@@ -62,15 +59,7 @@ int runOn(OutputSink& output, const std::function<int(Console&)>& program,
       });
 }
 
-struct FailureCase {
-  const char* name;
-  void (*fail)();
-  const char* reason;
-};
-
-void PrintTo(const FailureCase& c, std::ostream* os) {
-  *os << c.name;
-}
+using testsupport::FailureCase;
 
 class ProgramFailure : public testing::TestWithParam<FailureCase> {};
 
@@ -93,14 +82,8 @@ TEST_P(ProgramFailure, WritesTheComposedScreensThenReportsTheReason) {
   EXPECT_EQ(report->reason, GetParam().reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, ProgramFailure,
-    testing::Values(
-        FailureCase{"ReadError", [] { throw InputError("cannot read standard input: Bad"); },
-                    "cannot read standard input: Bad"},
-        FailureCase{"OutOfMemory", [] { throw std::bad_alloc(); }, "out of memory"},
-        FailureCase{"OtherError", [] { throw std::length_error("too long"); }, "too long"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Errors, ProgramFailure, testing::ValuesIn(testsupport::kProgramFailures),
+                         testsupport::failureName);
 
 TEST(ProgramFailure, AFailedWriteIsReportedAfterWhatTheOutputTook) {
   FillingSink output(5);

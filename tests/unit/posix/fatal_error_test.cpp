@@ -5,37 +5,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <new>
-#include <ostream>
-#include <stdexcept>
 #include <string>
 
-#include "byte_source.h"
 #include "console.h"
 #include "console_platform.h"
 #include "support/posix/posix_run_options.h"
+#include "support/program_failures.h"
 
 namespace {
 
 using testsupport::readWholeFile;
 using testsupport::temporaryFile;
 
-struct FatalErrorCase {
-  const char* name;
-  void (*fail)();
-  std::string message;
-};
+using testsupport::FailureCase;
 
-void PrintTo(const FatalErrorCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class FatalError : public testing::TestWithParam<FatalErrorCase> {};
+class FatalError : public testing::TestWithParam<FailureCase> {};
 
 // The program composes screens and then fails before anything flushes them;
 // run in a child whose standard output is a file.
 TEST_P(FatalError, WritesTheComposedScreensFirst) {
-  const FatalErrorCase& c = GetParam();
+  const FailureCase& c = GetParam();
   const int output = temporaryFile();
   const int errors = temporaryFile();
   const int input = ::open("/dev/null", O_RDONLY);
@@ -61,18 +50,12 @@ TEST_P(FatalError, WritesTheComposedScreensFirst) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(readWholeFile(output), "first screen\nsecond screen, no line end");
-  EXPECT_EQ(readWholeFile(errors), "prog: " + c.message + "\n");
+  EXPECT_EQ(readWholeFile(errors), std::string("prog: ") + c.reason + "\n");
   ::close(output);
   ::close(errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, FatalError,
-    testing::Values(
-        FatalErrorCase{"ReadError", [] { throw InputError("cannot read standard input: Bad"); },
-                       "cannot read standard input: Bad"},
-        FatalErrorCase{"OutOfMemory", [] { throw std::bad_alloc(); }, "out of memory"},
-        FatalErrorCase{"OtherError", [] { throw std::length_error("too long"); }, "too long"}),
-    [](const testing::TestParamInfo<FatalErrorCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Errors, FatalError, testing::ValuesIn(testsupport::kProgramFailures),
+                         testsupport::failureName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <optional>
 
@@ -25,6 +26,27 @@ std::uint64_t physicalMemory() {
   return physicalPages > kUnbounded / bytesPerPage ? kUnbounded : physicalPages * bytesPerPage;
 }
 
+// How long a reading of the system's figures is used again. Each reading
+// costs some 0.1 ms of reads of /proc and the cgroup files, and a piped
+// session can make many requests that do not fit in a row: each would read
+// them afresh. A person cannot type two requests this close together.
+constexpr std::chrono::milliseconds kFreshFor{100};
+
+// memoryRoom of the machine, read again once kFreshFor has passed. Where the
+// process's control group lives is looked up once: a process is seldom
+// moved to another group.
+std::optional<std::uint64_t> systemRoom() {
+  static const std::optional<MemoryCgroup> cgroup = processMemoryCgroup("/");
+  static std::optional<std::uint64_t> room;
+  static std::optional<std::chrono::steady_clock::time_point> readAt;
+  const auto now = std::chrono::steady_clock::now();
+  if (!readAt || now - *readAt >= kFreshFor) {
+    room = memoryRoom("/", cgroup);
+    readAt = now;
+  }
+  return room;
+}
+
 }  // namespace
 
 std::uint64_t platformMemoryCeiling() {
@@ -37,7 +59,7 @@ std::uint64_t platformMemoryCeiling() {
   }
   // What the system and the control group can give now; the machine's
   // physical memory only where the system does not say.
-  if (const std::optional<std::uint64_t> room = memoryRoom("/")) {
+  if (const std::optional<std::uint64_t> room = systemRoom()) {
     return std::min(ceiling, *room);
   }
   static const std::uint64_t physical = physicalMemory();

@@ -311,20 +311,30 @@ std::optional<std::uint64_t> cgroupRoom(const std::filesystem::path& root,
   return room;
 }
 
-std::optional<std::uint64_t> memoryRoom(const std::filesystem::path& root) {
-  const std::filesystem::path proc = root / "proc";
+std::optional<MemoryCgroup> processMemoryCgroup(const std::filesystem::path& root) {
+  const std::filesystem::path self = root / "proc" / "self";
+  const std::optional<std::string> procSelfCgroup = readText(self / "cgroup");
+  const std::optional<std::string> mountinfo = readText(self / "mountinfo");
+  if (!procSelfCgroup || !mountinfo) {
+    return std::nullopt;
+  }
+  return findMemoryCgroup(*procSelfCgroup, *mountinfo);
+}
+
+std::optional<std::uint64_t> memoryRoom(const std::filesystem::path& root,
+                                        const std::optional<MemoryCgroup>& cgroup) {
   std::optional<std::uint64_t> room;
-  if (const std::optional<std::string> meminfo = readText(proc / "meminfo")) {
+  if (const std::optional<std::string> meminfo = readText(root / "proc" / "meminfo")) {
     room = availableMemory(*meminfo);
   }
-  const std::optional<std::string> procSelfCgroup = readText(proc / "self" / "cgroup");
-  const std::optional<std::string> mountinfo = readText(proc / "self" / "mountinfo");
-  if (procSelfCgroup && mountinfo) {
-    if (const std::optional<MemoryCgroup> cgroup = findMemoryCgroup(*procSelfCgroup, *mountinfo)) {
-      if (const std::optional<std::uint64_t> cgroupFigure = cgroupRoom(root, *cgroup)) {
-        room = std::min(room.value_or(*cgroupFigure), *cgroupFigure);
-      }
+  if (cgroup) {
+    if (const std::optional<std::uint64_t> cgroupFigure = cgroupRoom(root, *cgroup)) {
+      room = std::min(room.value_or(*cgroupFigure), *cgroupFigure);
     }
   }
   return room;
+}
+
+std::optional<std::uint64_t> memoryRoom(const std::filesystem::path& root) {
+  return memoryRoom(root, processMemoryCgroup(root));
 }

@@ -49,6 +49,13 @@ std::optional<MemoryCgroup> findMemoryCgroup(std::string_view procSelfCgroup,
 std::optional<std::uint64_t> cgroupRoom(const std::filesystem::path& root,
                                         const MemoryCgroup& cgroup);
 
-// The least of availableMemory and cgroupRoom, read from the files under
-// root ("/" for the machine); none when neither can be read.
+// findMemoryCgroup over root's /proc/self/cgroup and /proc/self/mountinfo
+// (root is "/" for the machine).
+std::optional<MemoryCgroup> processMemoryCgroup(const std::filesystem::path& root);
+
+// The least of availableMemory (root's /proc/meminfo) and the cgroupRoom of
+// cgroup when there is one; none when neither can be read.
+std::optional<std::uint64_t> memoryRoom(const std::filesystem::path& root,
+                                        const std::optional<MemoryCgroup>& cgroup);
+// The same for the process's own group, found first.
 std::optional<std::uint64_t> memoryRoom(const std::filesystem::path& root);

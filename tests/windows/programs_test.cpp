@@ -11,6 +11,7 @@
 #include "support/golden_cases.h"
 #include "support/run_program.h"
 #include "support/session_files.h"
+#include "support/windows_line_ends.h"
 
 namespace {
 
@@ -61,10 +62,13 @@ TEST(LirrowScript, EveryGoldenKeySetWritesTheTranscript) {
   const SessionCase golden = readGoldenCase(kLirrowDemoFile);
   ASSERT_FALSE(golden.keys.empty());
   for (const SessionKeys& keys : golden.keys) {
-    const testsupport::ProcessResult result = testsupport::runProgram(LIRROW_BINARY, keys.bytes);
-    EXPECT_EQ(result.exitStatus, 0) << keysName(keys);
-    EXPECT_EQ(result.errorOutput, "") << keysName(keys);
-    EXPECT_EQ(result.output, golden.output) << keysName(keys);
+    // The same keys saved with Windows line ends (CR LF) play the same.
+    for (const std::string& input : {keys.bytes, withWindowsLineEnds(keys.bytes)}) {
+      const testsupport::ProcessResult result = testsupport::runProgram(LIRROW_BINARY, input);
+      EXPECT_EQ(result.exitStatus, 0) << keysName(keys);
+      EXPECT_EQ(result.errorOutput, "") << keysName(keys);
+      EXPECT_EQ(result.output, golden.output) << keysName(keys);
+    }
   }
 }
 

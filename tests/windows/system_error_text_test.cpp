@@ -23,19 +23,25 @@ TEST_P(SystemErrorText, ReadsAsOnLinux) {
   EXPECT_EQ(systemErrorText(GetParam().code), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, SystemErrorText,
-    testing::Values(ErrorCase{"BrokenPipe", ERROR_BROKEN_PIPE, "Broken pipe"},
-                    ErrorCase{"PipeBeingClosed", ERROR_NO_DATA, "Broken pipe"},
-                    ErrorCase{"PipeNotConnected", ERROR_PIPE_NOT_CONNECTED, "Broken pipe"},
-                    ErrorCase{"DiskFull", ERROR_DISK_FULL, "No space left on device"},
-                    ErrorCase{"HandleDiskFull", ERROR_HANDLE_DISK_FULL, "No space left on device"},
-                    ErrorCase{"InvalidHandle", ERROR_INVALID_HANDLE, "Bad file descriptor"},
-                    ErrorCase{"AccessDenied", ERROR_ACCESS_DENIED, "Permission denied"},
-                    ErrorCase{"NotEnoughMemory", ERROR_NOT_ENOUGH_MEMORY, "Cannot allocate memory"},
-                    ErrorCase{"OutOfMemory", ERROR_OUTOFMEMORY, "Cannot allocate memory"},
-                    ErrorCase{"FileTooLarge", ERROR_FILE_TOO_LARGE, "File too large"}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+// Outside the instantiation's macro, so that the codes' own macros expand
+// where clang-tidy sees them as the system header's.
+const ErrorCase kCases[] = {
+    {"BrokenPipe", ERROR_BROKEN_PIPE, "Broken pipe"},
+    {"PipeBeingClosed", ERROR_NO_DATA, "Broken pipe"},
+    {"PipeNotConnected", ERROR_PIPE_NOT_CONNECTED, "Broken pipe"},
+    {"DiskFull", ERROR_DISK_FULL, "No space left on device"},
+    {"HandleDiskFull", ERROR_HANDLE_DISK_FULL, "No space left on device"},
+    {"InvalidHandle", ERROR_INVALID_HANDLE, "Bad file descriptor"},
+    {"AccessDenied", ERROR_ACCESS_DENIED, "Permission denied"},
+    {"NotEnoughMemory", ERROR_NOT_ENOUGH_MEMORY, "Cannot allocate memory"},
+    {"OutOfMemory", ERROR_OUTOFMEMORY, "Cannot allocate memory"},
+    {"FileTooLarge", ERROR_FILE_TOO_LARGE, "File too large"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Codes, SystemErrorText, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ErrorCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Any other code: the system's message without its full stop and line end.
 TEST(SystemErrorTextOther, IsTheSystemsMessageOnOneLine) {

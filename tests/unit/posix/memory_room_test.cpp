@@ -238,59 +238,53 @@ TEST(MemoryRoom, NothingReadableIsNoFigure) {
   EXPECT_EQ(memoryRoom(root.path()), std::nullopt) << "no limit file in the cgroup tree";
 }
 
-TEST(MemoryRoom, AnAncestorsLimitHoldsTheGroup) {
-  FakeRoot root;
-  writeV2Process(root);
-  root.write("sys/fs/cgroup/a/memory.max", std::to_string(300 * kMiB) + "\n");
-  root.write("sys/fs/cgroup/a/memory.current", std::to_string(100 * kMiB) + "\n");
-  root.write("sys/fs/cgroup/a/b/memory.max", "max\n");
-  root.write("sys/fs/cgroup/a/b/memory.current", std::to_string(60 * kMiB) + "\n");
-  EXPECT_EQ(memoryRoom(root.path()), 200 * kMiB);
+// The limit and usage of group a and of its child a/b, where the process is;
+// empty where the file is missing.
+struct GroupCase {
+  const char* name;
+  std::string outerMax;
+  std::string outerCurrent;
+  std::string innerMax;
+  std::string innerCurrent;
+  std::uint64_t room;
+};
+
+class GroupRoom : public testing::TestWithParam<GroupCase> {};
+
+std::string mib(std::uint64_t count) {
+  return std::to_string(count * kMiB) + "\n";
 }
 
-TEST(MemoryRoom, TheTightestLevelCounts) {
+TEST_P(GroupRoom, IsTheLeastOverTheGroupItsAncestorsAndAvailableMemory) {
+  const GroupCase& group = GetParam();
   FakeRoot root;
   writeV2Process(root);
-  root.write("sys/fs/cgroup/a/memory.max", std::to_string(300 * kMiB) + "\n");
-  root.write("sys/fs/cgroup/a/memory.current", std::to_string(100 * kMiB) + "\n");
-  root.write("sys/fs/cgroup/a/b/memory.max", std::to_string(150 * kMiB) + "\n");
-  root.write("sys/fs/cgroup/a/b/memory.current", std::to_string(90 * kMiB) + "\n");
-  EXPECT_EQ(memoryRoom(root.path()), 60 * kMiB);
+  const std::pair<const char*, const std::string*> files[] = {
+      {"sys/fs/cgroup/a/memory.max", &group.outerMax},
+      {"sys/fs/cgroup/a/memory.current", &group.outerCurrent},
+      {"sys/fs/cgroup/a/b/memory.max", &group.innerMax},
+      {"sys/fs/cgroup/a/b/memory.current", &group.innerCurrent},
+  };
+  for (const auto& [file, text] : files) {
+    if (!text->empty()) {
+      root.write(file, *text);
+    }
+  }
+  EXPECT_EQ(memoryRoom(root.path()), group.room);
 }
 
-TEST(MemoryRoom, AnAncestorTighterThanTheGroupCounts) {
-  FakeRoot root;
-  writeV2Process(root);
-  root.write("sys/fs/cgroup/a/memory.max", std::to_string(300 * kMiB) + "\n");
-  root.write("sys/fs/cgroup/a/memory.current", std::to_string(250 * kMiB) + "\n");
-  root.write("sys/fs/cgroup/a/b/memory.max", std::to_string(150 * kMiB) + "\n");
-  root.write("sys/fs/cgroup/a/b/memory.current", std::to_string(90 * kMiB) + "\n");
-  EXPECT_EQ(memoryRoom(root.path()), 50 * kMiB);
-}
-
-TEST(MemoryRoom, AvailableMemoryBelowTheGroupsRoomCounts) {
-  FakeRoot root;
-  writeV2Process(root);
-  root.write("sys/fs/cgroup/a/b/memory.max", std::to_string(4096 * kMiB) + "\n");
-  root.write("sys/fs/cgroup/a/b/memory.current", "0\n");
-  EXPECT_EQ(memoryRoom(root.path()), 512 * kMiB);
-}
-
-TEST(MemoryRoom, AGroupOverItsLimitHasNoRoom) {
-  FakeRoot root;
-  writeV2Process(root);
-  root.write("sys/fs/cgroup/a/b/memory.max", std::to_string(100 * kMiB) + "\n");
-  root.write("sys/fs/cgroup/a/b/memory.current", std::to_string(101 * kMiB) + "\n");
-  EXPECT_EQ(memoryRoom(root.path()), 0U);
-}
-
-TEST(MemoryRoom, AnUnreadableUsageLeavesTheLimit) {
-  FakeRoot root;
-  writeV2Process(root);
-  root.write("sys/fs/cgroup/a/b/memory.max", std::to_string(100 * kMiB) + "\n");
-  root.write("sys/fs/cgroup/a/b/memory.current", "garbage\n");
-  EXPECT_EQ(memoryRoom(root.path()), 100 * kMiB);
-}
+INSTANTIATE_TEST_SUITE_P(
+    MemoryRoom, GroupRoom,
+    testing::Values(
+        GroupCase{"AnAncestorsLimitHoldsTheGroup", mib(300), mib(100), "max\n", mib(60),
+                  200 * kMiB},
+        GroupCase{"TheTightestLevelCounts", mib(300), mib(100), mib(150), mib(90), 60 * kMiB},
+        GroupCase{"AnAncestorTighterThanTheGroupCounts", mib(300), mib(250), mib(150), mib(90),
+                  50 * kMiB},
+        GroupCase{"AvailableMemoryBelowTheGroupsRoomCounts", "", "", mib(4096), "0\n", 512 * kMiB},
+        GroupCase{"AGroupOverItsLimitHasNoRoom", "", "", mib(100), mib(101), 0},
+        GroupCase{"AnUnreadableUsageLeavesTheLimit", "", "", mib(100), "garbage\n", 100 * kMiB}),
+    [](const testing::TestParamInfo<GroupCase>& info) { return info.param.name; });
 
 TEST(MemoryRoom, CgroupV1) {
   FakeRoot root;

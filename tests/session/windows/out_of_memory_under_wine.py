@@ -27,10 +27,11 @@ WINE, TARNEL, SHARED = sys.argv[1], sys.argv[2], sys.argv[3]
 # handed out again.
 ADDRESS_SPACE = 1_750_000 * 1024
 # Add vector 1; make VECTORS empty vectors (lengths from 0 to below 1), each
-# an element array of its own; ask for three more of length 2, a rebuild
-# that copies every array of the table; list the table; exit.
+# an element array of its own; ask twice for three more of length 2, a
+# rebuild that copies every array of the table (the second time shows that
+# a refusal leaves the program ready to refuse again); list the table; exit.
 VECTORS = 16_000_000
-KEYS = b"13\n\nl%d\n0\n1\n\nl3\n2\n2\n\nw\nq" % VECTORS
+KEYS = b"13\n\nl%d\n0\n1\n\nl3\n2\n2\n\nl3\n2\n2\n\nw\nq" % VECTORS
 TIMEOUT = 240
 
 
@@ -52,10 +53,10 @@ def expected():
         b"wektor %d: \n" % number for number in range(2, VECTORS + 2))
     random_heading = (b"[l] Utwoz losowo wektory\n\n\n"
                       b"Ile wektorow chcesz utworzyc? : Minimalny Rozmiar : Maksymalny rozmiar : ")
+    refusal = menu() + random_heading + b"\nBlad danych! (za malo pamieci)\n"
     return (menu() + b"[1] Dodaj Wektor\n\nPodaj dlugosc wektora : \n" +
             b"wektor 1: [10] [11] [12] \n" +
-            menu() + random_heading + table +
-            menu() + random_heading + b"\nBlad danych! (za malo pamieci)\n" +
+            menu() + random_heading + table + refusal + refusal +
             menu() + b"[w] Wyswietl biezace wektory\n\n" + table +
             menu() + b"EXIT")
 

@@ -12,6 +12,7 @@
 #include "exception_runtime_warm_up.h"
 #include "handle_byte_source.h"
 #include "handle_output_sink.h"
+#include "out_of_memory_reserve.h"
 #include "program_failure.h"
 #include "stream_console.h"
 
@@ -83,6 +84,7 @@ int runOnStandardConsole(const char* programName, const std::function<int(Consol
   // Before anything can run out of memory: the first std::bad_alloc must
   // find the runtime's exception state already made.
   warmUpExceptionRuntime();
+  holdOutOfMemoryReserve();
   // Screens and input go through the handles byte for byte; the C runtime's
   // streams are switched to binary too, so that nothing written or read
   // through them gains or loses a carriage return or stops at 0x1A.

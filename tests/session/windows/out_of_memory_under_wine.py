@@ -4,12 +4,15 @@
     out_of_memory_under_wine.py WINE TARNEL_EXE SHARED_TEXTS
 
 Wine keeps no job object's memory limit, so the limit is the one of the wine
-process itself (RLIMIT_AS, as `ulimit -v`). Under it, a random command asks
-for far more vectors than fit: its rebuild fills the heap with small
-arrays until one of them cannot be had, so that the first std::bad_alloc of
-the run is thrown with the heap full. The program must refuse that one
-command with "Blad danych! (za malo pamieci)", list the table as it was,
-and end with EXIT and status 0; the whole output is compared byte for byte.
+process itself (RLIMIT_AS, as `ulimit -v`). Under it, a random command first
+makes a table of millions of empty vectors (an element array each, for the
+spare element), which fits; a second random command then asks for three
+more, and its rebuild runs out while copying those millions of small arrays
+out, so that the first std::bad_alloc of the run is thrown with the heap
+full. The program must refuse that one command with "Blad danych! (za malo
+pamieci)", list the table as it was, and end with EXIT and status 0; the
+whole output is compared byte for byte. The vectors are empty so that the
+two listings of the huge table stay a few hundred megabytes.
 SHARED_TEXTS is tests/golden/tarnel-shared.txt, for the menu. Exits 0 when
 all of it holds, 77 (skipped) when wine itself cannot start under the
 limit, 1 otherwise.
@@ -19,12 +22,16 @@ import subprocess
 import sys
 
 WINE, TARNEL, SHARED = sys.argv[1], sys.argv[2], sys.argv[3]
-# About 2 GB: wine needs a little less than that to start here (1.7 GB is
-# too little); the program gets the rest.
-ADDRESS_SPACE = 2_000_000 * 1024
-# Add vector 1, ask for 40 million vectors of 13 elements (about 2.5 GB
-# with their scratch copies), list the table, exit.
-KEYS = b"13\n\nl40000000\n13\n14\n\nw\nq"
+# About 1.75 GB: wine needs a little less than that to start here (1.5 GB is
+# too little); the program gets most of it, as wine's own reservations are
+# handed out again.
+ADDRESS_SPACE = 1_750_000 * 1024
+# Add vector 1; make VECTORS empty vectors (lengths from 0 to below 1), each
+# an element array of its own; ask twice for three more of length 2, a
+# rebuild that copies every array of the table (the second time shows that
+# a refusal leaves the program ready to refuse again); list the table; exit.
+VECTORS = 16_000_000
+KEYS = b"13\n\nl%d\n0\n1\n\nl3\n2\n2\n\nl3\n2\n2\n\nw\nq" % VECTORS
 TIMEOUT = 240
 
 
@@ -42,11 +49,14 @@ def menu():
 
 
 def expected():
-    table = b"wektor 1: [10] [11] [12] \n"
-    return (menu() + b"[1] Dodaj Wektor\n\nPodaj dlugosc wektora : \n" + table +
-            menu() + b"[l] Utwoz losowo wektory\n\n\n"
-            b"Ile wektorow chcesz utworzyc? : Minimalny Rozmiar : Maksymalny rozmiar : \n"
-            b"Blad danych! (za malo pamieci)\n" +
+    table = b"wektor 1: [10] [11] [12] \n" + b"".join(
+        b"wektor %d: \n" % number for number in range(2, VECTORS + 2))
+    random_heading = (b"[l] Utwoz losowo wektory\n\n\n"
+                      b"Ile wektorow chcesz utworzyc? : Minimalny Rozmiar : Maksymalny rozmiar : ")
+    refusal = menu() + random_heading + b"\nBlad danych! (za malo pamieci)\n"
+    return (menu() + b"[1] Dodaj Wektor\n\nPodaj dlugosc wektora : \n" +
+            b"wektor 1: [10] [11] [12] \n" +
+            menu() + random_heading + table + refusal + refusal +
             menu() + b"[w] Wyswietl biezace wektory\n\n" + table +
             menu() + b"EXIT")
 

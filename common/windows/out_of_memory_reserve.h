@@ -1,0 +1,19 @@
+// A block of heap held back for the throw of std::bad_alloc.
+//
+// When an allocation fails with the heap full, the C++ runtime allocates
+// the exception object from the heap and, failing that, from its emergency
+// pool. With mingw-w64 the pool's lock is a statically initialised
+// winpthreads mutex that allocates its state on its first use; with no heap
+// left that fails, the runtime throws a lock error, whose allocation fails
+// the same way, and the recursion ends in a stack overflow. So the program
+// never lets a std::bad_alloc be thrown with the heap full: the new handler
+// gives this block back first, and the exception is made from it.
+#pragma once
+
+// Holds the reserve and installs the new handler that spends it. Call it at
+// start, before anything can run out of memory.
+void holdOutOfMemoryReserve();
+
+// Holds the reserve again after a failed allocation spent it; quietly keeps
+// none while memory is still short.
+void refillOutOfMemoryReserve() noexcept;

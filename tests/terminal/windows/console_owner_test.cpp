@@ -282,9 +282,14 @@ INSTANTIATE_TEST_SUITE_P(EveryCrash, ConsoleOwnerAfterCrash,
                          });
 
 TEST_F(ConsoleOwner, HeadingLandsOnTheWindowsTopRowAfterAClear) {
-  // Earlier output fills the window, so that the cursor is far from home.
+  // Earlier output fills the window and scrolls into the buffer above it
+  // (where the console keeps more lines than it shows), so that the cursor
+  // is far from home.
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  ASSERT_NE(::GetConsoleScreenBufferInfo(screen_, &info), 0);
+  const bool scrollback = ::SetConsoleScreenBufferSize(screen_, COORD{info.dwSize.X, 300}) != 0;
   DWORD done = 0;
-  for (int line = 0; line < 60; ++line) {
+  for (int line = 0; line < 120; ++line) {
     const std::string text = "earlier output " + std::to_string(line) + "\r\n";
     ::WriteConsoleA(screen_, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
   }
@@ -300,6 +305,15 @@ TEST_F(ConsoleOwner, HeadingLandsOnTheWindowsTopRowAfterAClear) {
     shown += row + "|\n";
   }
   EXPECT_NE(rows.front().find("] Suma wektor"), std::string::npos) << "the window:\n" << shown;
+  ASSERT_NE(::GetConsoleScreenBufferInfo(screen_, &info), 0);
+  if (scrollback && info.srWindow.Top > 0) {
+    std::wstring above(20, L' ');
+    ::ReadConsoleOutputCharacterW(screen_, above.data(), 20,
+                                  COORD{0, static_cast<SHORT>(info.srWindow.Top - 1)}, &done);
+    EXPECT_EQ(above.substr(0, 14), L"earlier output") << "the scrollback was cleared";
+  } else {
+    std::printf("(this console keeps no lines above its window: scrollback not checked)\n");
+  }
   typeKey(VK_ESCAPE, L'\x1b');
   typeCharacter('q');
   typeKey(VK_ESCAPE, L'\x1b');

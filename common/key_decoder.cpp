@@ -1,6 +1,10 @@
 #include "key_decoder.h"
 
+#include <cstddef>
+#include <string_view>
+
 #include "key_codes.h"
+#include "utf8_character.h"
 
 namespace {
 
@@ -21,11 +25,37 @@ bool takeIf(ByteSource& input, Accept accept) {
   return true;
 }
 
-// The rest of a UTF-8 character after its lead byte; returns the lead byte.
+// Whether the bytes that have already arrived after lead can go on to make a
+// valid UTF-8 sequence with it. A terminal sends a character's bytes in one
+// write, so they are normally all there; a byte that cannot continue the
+// sequence (the next key after a Windows-1250 letter) shows that lead is a
+// key of its own, before any byte is taken.
+bool arrivedBytesContinue(ByteSource& input, unsigned char lead) {
+  const std::string_view held = input.arrived();
+  const std::size_t length = utf8SequenceLength(lead);
+  for (std::size_t i = 1; i < length && i <= held.size(); ++i) {
+    if (!continuesUtf8Sequence(lead, i, static_cast<unsigned char>(held[i - 1]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The rest of a valid UTF-8 character after its lead byte; returns the lead
+// byte. Any other byte is a key alone.
 int readCharacter(ByteSource& input, int lead) {
-  if (lead >= 0xc0 && lead <= 0xf7) {
-    int continuations = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
-    for (int i = 0; i < continuations && takeIf(input, isContinuationByte); ++i) {
+  const auto leadByte = static_cast<unsigned char>(lead);
+  const std::size_t length = utf8SequenceLength(leadByte);
+  if (length == 1 || input.peek(kEscapeWait) < 0 || !arrivedBytesContinue(input, leadByte)) {
+    return lead;
+  }
+  // Bytes still to come are taken one at a time, each only if it continues
+  // the sequence.
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!takeIf(input, [&](int byte) {
+          return continuesUtf8Sequence(leadByte, i, static_cast<unsigned char>(byte));
+        })) {
+      break;
     }
   }
   return lead;

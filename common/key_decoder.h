@@ -10,9 +10,11 @@ inline constexpr InputWait kEscapeWait{50};
 // Reads one key press from a terminal. Plain bytes come back as they are. An
 // arrow or function key (ESC [ ... or ESC O x) comes back as one code of
 // 0x80 | its final byte, a key with Alt (Esc and the key's bytes arriving
-// together) as 0x80 | the key's code, and a UTF-8 character as its lead byte:
-// all are above 127 in their low 8 bits too, so no such key ever matches a
-// command letter. Only a lone Esc, with nothing after it within the escape
+// together) as 0x80 | the key's code, and the bytes of a valid UTF-8
+// character as its lead byte; any other byte above 127 (a Windows-1250
+// letter) is one key, which leaves the next byte for the next key. All are
+// above 127 in their low 8 bits too, so no such key ever matches a command
+// letter. Only a lone Esc, with nothing after it within the escape
 // wait, is 27 (kEscape). Returns kEndOfInput when input has ended. Takes from
 // input only the bytes of the key it returns: the next call starts with the
 // next key.

@@ -6,6 +6,7 @@
 
 #include "key_codes.h"
 #include "key_decoder.h"
+#include "utf8_character.h"
 
 namespace {
 
@@ -63,14 +64,10 @@ class EchoBurst {
   std::size_t size_ = 0;
 };
 
-// Removes the last character (all bytes of a UTF-8 one) and its cell on screen.
+// Removes the last character (all bytes of a valid UTF-8 one, else one
+// byte) and its cell on screen.
 void eraseLast(std::string& line, EchoBurst& echo) {
-  while (!line.empty() && isContinuationByte(static_cast<unsigned char>(line.back()))) {
-    line.pop_back();
-  }
-  if (!line.empty()) {
-    line.pop_back();
-  }
+  line.resize(line.size() - lastCharacterLength(line));
   echo.add("\b \b");
 }
 

@@ -17,9 +17,10 @@ enum class LineRead {
 
 // Reads one line into line (without its line end). Printable bytes (0x20
 // and up, except Delete) are kept and echoed; Backspace (Delete or Ctrl-H)
-// removes the last character, all bytes of a UTF-8 one, and Ctrl-U the whole
-// line, each wiping its cells on screen; arrow and function keys and other
-// control bytes are dropped. Enter (CR or LF) echoes a line end and returns
+// removes the last character (all bytes of a valid UTF-8 one, else one byte:
+// a Windows-1250 letter is one) and Ctrl-U the whole line, each wiping its
+// cells on screen; arrow and function keys and other control bytes are
+// dropped. Enter (CR or LF) echoes a line end and returns
 // ok. echo puts text on the screen at once; it is called once for all the
 // bytes that have arrived together (a paste), not once for each. Takes no
 // byte past the line end. A line that memory cannot hold throws

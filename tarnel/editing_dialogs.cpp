@@ -93,8 +93,11 @@ namespace {
 
 // Whether vector v can take the new length within memory; a request the
 // table refuses anyway (no such vector, a negative length) is left to it.
+// A vector that does not grow is never refused: the table it leaves holds
+// less than before, even when memory has become too tight for the table as
+// it is, and a copy that fails on the way leaves the table as it was.
 bool resizeFits(const wiktor& table, int v, int length, MemoryBudget& memory) {
-  if (!isVectorNumber(table, v) || length < 0) {
+  if (!isVectorNumber(table, v) || length < 0 || length <= table.sizes[v]) {
     return true;
   }
   TableSize after = currentSize(table);

@@ -17,7 +17,8 @@ inline std::time_t calendarTime() {
 // case with it before it allocates anything.
 using MemoryCeiling = std::uint64_t (*)();
 
-// The smaller of the memory the system lets the process use (RLIMIT_AS on
-// POSIX; the address space and a job's limit on Windows) and the machine's
-// physical memory.
+// The memory the system lets the process use and can give it now: on Linux
+// the least of RLIMIT_AS, the available memory and free swap, and the room
+// under its control group's limits; on Windows the address space, a job's
+// limit and the machine's physical memory.
 std::uint64_t platformMemoryCeiling();

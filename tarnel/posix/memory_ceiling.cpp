@@ -2,15 +2,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <optional>
 
+#include "memory_room.h"
 #include "platform.h"
 
 namespace {
 
 // The machine's physical memory in bytes (saturating), or 0 when the system
-// does not say. It cannot change while the program runs, and asking costs a
-// system call, so it is asked once.
+// does not say. It cannot change while the program runs, so it is asked
+// once.
 std::uint64_t physicalMemory() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGE_SIZE);
@@ -23,6 +26,27 @@ std::uint64_t physicalMemory() {
   return physicalPages > kUnbounded / bytesPerPage ? kUnbounded : physicalPages * bytesPerPage;
 }
 
+// How long a reading of the system's figures is used again. Each reading
+// costs some 0.1 ms of reads of /proc and the cgroup files, and a piped
+// session can make many requests that do not fit in a row: each would read
+// them afresh. A person cannot type two requests this close together.
+constexpr std::chrono::milliseconds kFreshFor{100};
+
+// memoryRoom of the machine, read again once kFreshFor has passed. Where the
+// process's control group lives is looked up once: a process is seldom
+// moved to another group.
+std::optional<std::uint64_t> systemRoom() {
+  static const std::optional<MemoryCgroup> cgroup = processMemoryCgroup("/");
+  static std::optional<std::uint64_t> room;
+  static std::optional<std::chrono::steady_clock::time_point> readAt;
+  const auto now = std::chrono::steady_clock::now();
+  if (!readAt || now - *readAt >= kFreshFor) {
+    room = memoryRoom("/", cgroup);
+    readAt = now;
+  }
+  return room;
+}
+
 }  // namespace
 
 std::uint64_t platformMemoryCeiling() {
@@ -32,6 +56,11 @@ std::uint64_t platformMemoryCeiling() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
     ceiling = std::min<std::uint64_t>(ceiling, limit.rlim_cur);
+  }
+  // What the system and the control group can give now; the machine's
+  // physical memory only where the system does not say.
+  if (const std::optional<std::uint64_t> room = systemRoom()) {
+    return std::min(ceiling, *room);
   }
   static const std::uint64_t physical = physicalMemory();
   if (physical != 0) {

@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"-0", true, 0, 2}, ParseCase{"2147483647", true, 2147483647, 10},
                     ParseCase{"-2147483648", true, -2147483647 - 1, 11},
                     ParseCase{"2147483648", false, 0, 0}, ParseCase{"-2147483649", false, 0, 0},
+                    ParseCase{"-12345678901", false, 0, 0},
                     ParseCase{"99999999999999999999999999999999999999999", false, 0, 0},
                     ParseCase{"abc", false, 0, 0}, ParseCase{"-", false, 0, 0},
                     ParseCase{"+-1", false, 0, 0}, ParseCase{"- 5", false, 0, 0},

@@ -35,24 +35,37 @@ TEST_P(DecodeKey, SplitsTheBytesIntoKeys) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, DecodeKey,
-    testing::Values(DecodeCase{"LoneEsc", "\x1b", {0x1b}},
-                    DecodeCase{"PlainKeys", "wq", {'w', 'q'}},
-                    DecodeCase{"Arrow", "\x1b[A", {0x80 | 'A'}},
-                    DecodeCase{"FunctionKeySs3", "\x1bOP", {0x80 | 'P'}},
-                    DecodeCase{"FunctionKeyWithParameters", "\x1b[15~q", {0x80 | '~', 'q'}},
-                    DecodeCase{"AltLetter", "\x1bwq", {0x80 | 'w', 'q'}},
-                    DecodeCase{
-                        "AltExitLetters", "\x1bq\x1bx\x1bQ", {0x80 | 'q', 0x80 | 'x', 0x80 | 'Q'}},
-                    DecodeCase{"AltDigitAndControl",
-                               "\x1b"
-                               "1\x1b\r",
-                               {0x80 | '1', 0x80 | '\r'}},
-                    DecodeCase{"AltEsc", "\x1b\x1b", {0x80 | 0x1b}},
-                    DecodeCase{"ThreeEscs", "\x1b\x1b\x1b", {0x80 | 0x1b, 0x1b}},
-                    DecodeCase{"AltArrow", "\x1b\x1b[A", {0x80 | 'A'}},
-                    DecodeCase{"AltUtf8Letter", "\x1b\xc3\xb3w", {0xc3, 'w'}},
-                    DecodeCase{"AltCp1250Letter", "\x1b\xb3w", {0xb3, 'w'}},
-                    DecodeCase{"EscAndIntroducerOnly", "\x1b[", {0x80 | '['}}),
+    testing::Values(
+        DecodeCase{"LoneEsc", "\x1b", {0x1b}}, DecodeCase{"PlainKeys", "wq", {'w', 'q'}},
+        DecodeCase{"Arrow", "\x1b[A", {0x80 | 'A'}},
+        DecodeCase{"FunctionKeySs3", "\x1bOP", {0x80 | 'P'}},
+        DecodeCase{"FunctionKeyWithParameters", "\x1b[15~q", {0x80 | '~', 'q'}},
+        DecodeCase{"AltLetter", "\x1bwq", {0x80 | 'w', 'q'}},
+        DecodeCase{"AltExitLetters", "\x1bq\x1bx\x1bQ", {0x80 | 'q', 0x80 | 'x', 0x80 | 'Q'}},
+        DecodeCase{"AltDigitAndControl",
+                   "\x1b"
+                   "1\x1b\r",
+                   {0x80 | '1', 0x80 | '\r'}},
+        DecodeCase{"AltEsc", "\x1b\x1b", {0x80 | 0x1b}},
+        DecodeCase{"ThreeEscs", "\x1b\x1b\x1b", {0x80 | 0x1b, 0x1b}},
+        DecodeCase{"AltArrow", "\x1b\x1b[A", {0x80 | 'A'}},
+        DecodeCase{"AltUtf8Letter", "\x1b\xc3\xb3w", {0xc3, 'w'}},
+        DecodeCase{"AltCp1250Letter", "\x1b\xb3w", {0xb3, 'w'}},
+        DecodeCase{"EscAndIntroducerOnly", "\x1b[", {0x80 | '['}},
+        DecodeCase{"Utf8TwoBytes", "\xc5\x82q", {0xc5, 'q'}},
+        DecodeCase{"Utf8ThreeBytes", "\xe2\x82\xacq", {0xe2, 'q'}},
+        DecodeCase{"Utf8FourBytes", "\xf0\x9f\x98\x80q", {0xf0, 'q'}},
+        DecodeCase{"Windows1250Letter", "\xb3q", {0xb3, 'q'}},
+        // ć then ł: a UTF-8 lead and a continuation byte, but no
+        // whole sequence.
+        DecodeCase{"Windows1250LeadThenLetter", "\xe6\xb3q", {0xe6, 0xb3, 'q'}},
+        DecodeCase{"Windows1250LeadThenKey", "\xc5q", {0xc5, 'q'}},
+        DecodeCase{"LoneContinuationBytes", "\x82\xbf", {0x82, 0xbf}},
+        DecodeCase{"CutOffBeforeAKey", "\xf0\x9f\x98q", {0xf0, 0x9f, 0x98, 'q'}},
+        DecodeCase{"OverlongForm", "\xc0\x80\xe0\x9f\xbf", {0xc0, 0x80, 0xe0, 0x9f, 0xbf}},
+        DecodeCase{"Surrogate", "\xed\xa0\x80", {0xed, 0xa0, 0x80}},
+        DecodeCase{"PastTheLastCodePoint", "\xf4\x90\x80\x80", {0xf4, 0x90, 0x80, 0x80}},
+        DecodeCase{"AltWindows1250LeadThenLetter", "\x1b\xe6\xb3q", {0xe6, 0xb3, 'q'}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 
 // Every key that is not a plain byte stays above 127 in its low 8 bits, the

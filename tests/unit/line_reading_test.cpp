@@ -181,6 +181,11 @@ TEST(LineReading, TrickyLinesReadAsWholeLines) {
       "-00000000000000000000002147483648 3",
       "000000000002147483648 3",
       "1234567890 12345678901 3",
+      // A sign and eleven digits: a text that kept one digit less would read
+      // them as a ten-digit int.
+      "-12345678901 3",
+      "+12345678901 3",
+      "-00012345678901 3",
       "99999999999999999999999 3",
       "1-2+3-+4 5",
       "12abc 4",

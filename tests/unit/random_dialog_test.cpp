@@ -132,7 +132,17 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"MaximumItselfNeverCounted", 0, 0, 1, 0, 87'365, oneMebibyte, ""},
         RequestCase{"MaximumCountedWhenEqualToMinimum", 0, 0, 1, 87'365, 87'365, oneMebibyte,
                     kNoMemory},
-        RequestCase{"LongestThatFits", 0, 0, 1, 87'364, 87'364, oneMebibyte, ""}),
+        RequestCase{"LongestThatFits", 0, 0, 1, 87'364, 87'364, oneMebibyte, ""},
+        // Each new vector costs its slot in each of the three copies (32
+        // bytes there) and its drawn length (4 bytes) beside its elements:
+        // 100 bytes for an empty one, 220 for one of 10 elements. At 1 MiB
+        // the edges fall between 10484 and 10485 empty vectors and between
+        // 4765 and 4766 of 10 elements, so a cost counted a few bytes short
+        // per vector lets the larger count in.
+        RequestCase{"MostEmptyVectorsThatFit", 0, 0, 10'484, 0, 0, oneMebibyte, ""},
+        RequestCase{"OneEmptyVectorTooMany", 0, 0, 10'485, 0, 0, oneMebibyte, kNoMemory},
+        RequestCase{"MostShortVectorsThatFit", 0, 0, 4'765, 10, 10, oneMebibyte, ""},
+        RequestCase{"OneShortVectorTooMany", 0, 0, 4'766, 10, 10, oneMebibyte, kNoMemory}),
     [](const testing::TestParamInfo<RequestCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -61,4 +61,31 @@ INSTANTIATE_TEST_SUITE_P(
                                sixteenGibibytes, false}),
     [](const testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
 
+std::uint64_t fourKibibytes() {
+  return std::uint64_t{4} << 10U;
+}
+
+// Memory has grown too tight for the table as it is (one vector of 10,000
+// elements, 40 KB, under a ceiling of 4 KiB): a shorter length or the same
+// one is still carried out, and only a longer one is refused.
+TEST(ResizeDialogMemory, ShorteningATableAlreadyOverTheCeiling) {
+  for (const int length : {5, 0, 10'000, 10'001}) {
+    SCOPED_TRACE(length);
+    wiktor table;
+    ASSERT_EQ(table.add(10'000), 0);
+    ScriptedConsole console("r1\n" + std::to_string(length) + "\nx");
+    runTarnel(console, table, calendarTime, fourKibibytes);
+    const std::string reply = replyAfter(console.output(), kPrompt);
+    if (length > 10'000) {
+      EXPECT_EQ(reply, kRefusal);
+      EXPECT_EQ(table.sizes[1], 10'000);
+      continue;
+    }
+    ASSERT_EQ(table.sizes[1], length);
+    std::string listing;
+    showInto(table, listing);
+    EXPECT_EQ(reply, "\n" + listing);
+  }
+}
+
 }  // namespace

@@ -105,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "3\n",
                     true,
                     {number(13)}},
+        SessionCase{
+            "TerminalBackspaceTakesBackAWindows1250Letter", "12\xb3\x7f\n", true, {number(12)}},
+        SessionCase{
+            "TerminalBackspaceTakesBackAUtf8Letter", "12\xc5\x82\x7f\n", true, {number(12)}},
         SessionCase{"TerminalCtrlUKillsTheLine",
                     "99\x15"
                     "4\n",

@@ -67,6 +67,29 @@ TEST_F(TarnelTerminal, BackspaceEditsTheTypedNumber) {
   EXPECT_EQ(screen, "9\b \b2\r\n\r\nwektor 1: [10] [11] \r\n");
 }
 
+// A letter typed into a number as the terminal sends it: one Windows-1250
+// byte (luit, the Windows console) or two UTF-8 bytes. Backspace takes back
+// the letter and nothing before it, on the screen and in the number read.
+class TypedLetterTerminal : public TarnelTerminal,
+                            public testing::WithParamInterface<const char*> {};
+
+TEST_P(TypedLetterTerminal, BackspaceTakesBackTheLetterOnly) {
+  const std::string letter = GetParam();
+  type("1", "Podaj dlugosc wektora : ");
+  std::string screen = type("12", "12");
+  screen += type(letter, letter);
+  screen += type("\x7f", "\b \b");
+  screen += type("\r", "[21] \r\n");
+  EXPECT_EQ(screen, "12" + letter +
+                        "\b \b\r\n\r\nwektor 1: [10] [11] [12] [13] [14] [15] [16] [17] [18] "
+                        "[19] [20] [21] \r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, TypedLetterTerminal, testing::Values("\xb3", "\xc5\x82"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "Windows1250" : "Utf8");
+                         });
+
 TEST_F(TarnelTerminal, ArrowKeyIsOneUnassignedKeyAndNeverExits) {
   std::string screen = type("\x1b[A", kUnassigned);
   EXPECT_EQ(screen, kUnassigned);

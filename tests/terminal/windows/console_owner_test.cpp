@@ -265,6 +265,10 @@ struct Crash {
   DWORD status;
 };
 
+void PrintTo(const Crash& crash, std::ostream* out) {
+  *out << crash.how;
+}
+
 class ConsoleOwnerAfterCrash : public ConsoleOwner, public ::testing::WithParamInterface<Crash> {};
 
 TEST_P(ConsoleOwnerAfterCrash, LeavesTheConsoleAsItWas) {

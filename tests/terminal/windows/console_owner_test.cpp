@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -132,12 +133,9 @@ class ConsoleOwner : public ::testing::Test {
   }
 
   [[nodiscard]] bool windowShows(const std::string& text) const {
-    for (const std::string& row : windowRows()) {
-      if (row.find(text) != std::string::npos) {
-        return true;
-      }
-    }
-    return false;
+    return std::ranges::any_of(windowRows(), [&text](const std::string& row) {
+      return row.find(text) != std::string::npos;
+    });
   }
 
   // Waits until the window shows text; false when it never does.
@@ -316,7 +314,8 @@ TEST_F(ConsoleOwner, HeadingLandsOnTheWindowsTopRowAfterAClear) {
                                   COORD{0, static_cast<SHORT>(info.srWindow.Top - 1)}, &done);
     EXPECT_EQ(above.substr(0, 14), L"earlier output") << "the scrollback was cleared";
   } else {
-    std::printf("(this console keeps no lines above its window: scrollback not checked)\n");
+    static_cast<void>(
+        std::printf("(this console keeps no lines above its window: scrollback not checked)\n"));
   }
   typeKey(VK_ESCAPE, L'\x1b');
   typeCharacter('q');
@@ -357,7 +356,8 @@ TEST_F(ConsoleOwner, TypedDigitsStayOnTheConsoleWhenOutputIsAFile) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: console_owner_test TARNEL_EXE CRASH_CHILD_EXE REPORT\n");
+    static_cast<void>(
+        std::fprintf(stderr, "usage: console_owner_test TARNEL_EXE CRASH_CHILD_EXE REPORT\n"));
     return 2;
   }
   if (std::freopen(argv[3], "w", stdout) == nullptr) {

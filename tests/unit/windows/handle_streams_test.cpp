@@ -102,7 +102,7 @@ void makeNonBlocking(HANDLE end) {
 TEST(HandleStreams, AWriteToAFullNonBlockingPipeWaitsForRoom) {
   PipeHandles pipe(4096);
   makeNonBlocking(pipe.write);
-  const std::string text(256 * 1024, 'v');
+  const std::string text(std::size_t{256} * 1024, 'v');
   std::string received;
   std::thread reader([&pipe, &received] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the pipe fills first

@@ -24,19 +24,23 @@ TEST_P(SystemErrorText, IsTheCLibrarysWording) {
   EXPECT_EQ(systemErrorText(GetParam().code), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, SystemErrorText,
-    ::testing::Values(CodeCase{ERROR_BROKEN_PIPE, "Broken pipe"},
-                      CodeCase{ERROR_NO_DATA, "Broken pipe"},
-                      CodeCase{ERROR_DISK_FULL, "No space left on device"},
-                      CodeCase{ERROR_HANDLE_DISK_FULL, "No space left on device"},
-                      CodeCase{ERROR_INVALID_HANDLE, "Bad file descriptor"},
-                      CodeCase{ERROR_ACCESS_DENIED, "Permission denied"},
-                      CodeCase{ERROR_NOT_ENOUGH_MEMORY, "Cannot allocate memory"},
-                      CodeCase{ERROR_OUTOFMEMORY, "Cannot allocate memory"},
-                      CodeCase{ERROR_FILE_TOO_LARGE, "File too large"},
-                      // A code the system has no message for.
-                      CodeCase{0x2fffffff, "error 805306367"}));
+// Outside the macro below: clang-tidy cannot place winerror.h's lower-case
+// L suffixes when they are expanded inside it.
+const CodeCase kCodes[] = {
+    {ERROR_BROKEN_PIPE, "Broken pipe"},
+    {ERROR_NO_DATA, "Broken pipe"},
+    {ERROR_DISK_FULL, "No space left on device"},
+    {ERROR_HANDLE_DISK_FULL, "No space left on device"},
+    {ERROR_INVALID_HANDLE, "Bad file descriptor"},
+    {ERROR_ACCESS_DENIED, "Permission denied"},
+    {ERROR_NOT_ENOUGH_MEMORY, "Cannot allocate memory"},
+    {ERROR_OUTOFMEMORY, "Cannot allocate memory"},
+    {ERROR_FILE_TOO_LARGE, "File too large"},
+    // A code the system has no message for.
+    {0x2fffffff, "error 805306367"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Codes, SystemErrorText, ::testing::ValuesIn(kCodes));
 
 TEST(SystemErrorText, OtherwiseIsTheSystemsMessageOnOneLine) {
   const std::string text = systemErrorText(ERROR_FILE_NOT_FOUND);

@@ -132,6 +132,23 @@ class ConsoleOwner : public ::testing::Test {
     return rows;
   }
 
+  [[nodiscard]] bool windowShowsWide(const std::wstring& text) const {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(screen_, &info) == 0) {
+      return false;
+    }
+    const auto width = static_cast<DWORD>(info.dwSize.X);
+    for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
+      std::wstring cells(width, L' ');
+      DWORD read = 0;
+      ::ReadConsoleOutputCharacterW(screen_, cells.data(), width, COORD{0, row}, &read);
+      if (cells.find(text) != std::wstring::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   [[nodiscard]] bool windowShows(const std::string& text) const {
     return std::ranges::any_of(windowRows(), [&text](const std::string& row) {
       return row.find(text) != std::string::npos;
@@ -282,6 +299,18 @@ INSTANTIATE_TEST_SUITE_P(EveryCrash, ConsoleOwnerAfterCrash,
                          [](const ::testing::TestParamInfo<Crash>& crash) {
                            return std::string(crash.param.how);
                          });
+
+// A system message in another language than the console's code page (850
+// here, which has neither ż nor Д) shows right: the line goes to the
+// console as UTF-16, after the session has put the code page back.
+TEST_F(ConsoleOwner, ErrorLineShowsRightWhateverTheCodePage) {
+  start(crashChildPath, L" message", screen_);
+  EXPECT_EQ(waitForEnd(), 1U);
+  EXPECT_EQ(state(), before_);
+  EXPECT_TRUE(
+      windowShowsWide(L"crash_child: cannot write to standard output: Na dysku nie ma "
+                      L"ju\u017c miejsca \u0414"));
+}
 
 TEST_F(ConsoleOwner, HeadingLandsOnTheWindowsTopRowAfterAClear) {
   // Earlier output fills the window and scrolls into the buffer above it

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "int_parser.h"
 #include "key_decoder.h"
@@ -81,14 +82,35 @@ void StreamConsole::flushBeforeWait() {
   // Input that is already there is read without waiting: the screen is then
   // written once the program really waits, or at the end. Nothing waits
   // here for its size: the buffer goes out whenever it is full.
-  if (input_.peek(kNoWait) < 0) {
+  int waiting = input_.peek(kNoWait);
+  if (afterCarriageReturn_ && waiting == '\n') {
+    // The LF of a CR LF whose CR was a key: taken here, so that it cannot
+    // stand for input that is there while the program would wait after it.
+    input_.next();
+    afterCarriageReturn_ = false;
+    waiting = input_.peek(kNoWait);
+  }
+  if (waiting < 0) {
     flush();
   }
 }
 
+int StreamConsole::nextScriptByte() {
+  int byte = input_.next();
+  if (std::exchange(afterCarriageReturn_, false) && byte == '\n') {
+    byte = input_.next();
+  }
+  return byte;
+}
+
 int StreamConsole::readKey() {
   flushBeforeWait();
-  return mode_.terminalInput ? decodeKey(input_) : input_.next();
+  if (mode_.terminalInput) {
+    return decodeKey(input_);
+  }
+  const int key = nextScriptByte();
+  afterCarriageReturn_ = key == '\r';
+  return key;
 }
 
 void StreamConsole::echo(std::string_view text) {
@@ -121,7 +143,9 @@ LineRead StreamConsole::editTerminalLine() {
 
 LineRead StreamConsole::readScriptLine() {
   // Read byte by byte to the line end, keeping only what number reads use.
-  int byte = input_.next();
+  // A CR before the LF stays on the line, where number reads take it as a
+  // blank.
+  int byte = nextScriptByte();
   if (byte == kEndOfInput) {
     return LineRead::end;
   }

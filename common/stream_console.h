@@ -1,7 +1,10 @@
 // The console over a byte source and an output sink, in one of two modes:
 //
 // - script mode (input is not a terminal): a key is the next input byte; a
-//   number read takes whole input lines;
+//   number read takes whole input lines. CR LF is one line end, as Enter
+//   is one key: an LF right after a CR taken as a key is passed over, so a
+//   session file with Windows line ends plays as the same file with LF;
+//   a lone CR is the key Enter;
 // - terminal mode: a key is one decoded key press; a number read takes a line
 //   from the line editor, which echoes it.
 //
@@ -62,6 +65,10 @@ class StreamConsole : public Console {
   LineRead editTerminalLine();
   LineRead readScriptLine();
   void flushBeforeWait();
+  // Script mode: the next input byte, passing over the LF of a CR LF whose
+  // CR was the last key. Nothing waits to see what follows a CR, so a
+  // driver that sends a lone CR and waits for the screen gets it.
+  int nextScriptByte();
   void echo(std::string_view text);
 
   ByteSource& input_;
@@ -71,4 +78,5 @@ class StreamConsole : public Console {
   std::size_t heldBytes_ = 0;
   ExtractionText line_;  // what number reads still have of the current line
   bool atLineStart_ = true;
+  bool afterCarriageReturn_ = false;  // script mode: the last key was a CR
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialog_frame.h"
+#include "random_below.h"
 #include "rebuild_budget.h"
 
 namespace {
@@ -54,13 +55,17 @@ void randomVectorsDialog(Console& console, wiktor& table, TimeSource now, Memory
   // The platform's generator, seeded with the second: two uses within the
   // same second and with the same answers give the same lengths. They are
   // drawn in the order in which one add per vector would take them, and the
-  // table then grows by all of them in one rebuild.
+  // table then grows by all of them in one rebuild. A span wider than the
+  // generator's values takes several of them per length (randomBelow); where
+  // RAND_MAX is 2^31 - 1, every span of an int takes one.
   std::srand(static_cast<unsigned>(now()));  // NOLINT(cert-msc32-c,cert-msc51-cpp)
-  const int span = *maximum - *minimum;
+  const auto span = static_cast<std::uint64_t>(*maximum - *minimum);
+  constexpr std::uint64_t kRandRange = std::uint64_t{RAND_MAX} + 1;
+  const auto draw = [] { return std::rand(); };  // NOLINT(cert-msc30-c,cert-msc50-cpp)
   std::vector<int32_t> lengths(static_cast<std::size_t>(std::max(*count, 0)));
   for (int32_t& length : lengths) {
-    length = span != 0 ? *minimum + std::rand() % span  // NOLINT(cert-msc30-c,cert-msc50-cpp)
-                       : *minimum;
+    length =
+        span != 0 ? *minimum + static_cast<int32_t>(randomBelow(span, kRandRange, draw)) : *minimum;
   }
   table.addMany(lengths);
   writeListing(console, table);

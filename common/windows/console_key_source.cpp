@@ -1,15 +1,26 @@
 #include "console_key_source.h"
 
-#include <array>
+#include <algorithm>
 #include <chrono>
+#include <new>
 
 #include "key_event_bytes.h"
 #include "system_error_text.h"
 
+namespace {
+// Events per read: 80 KiB of them at first, enough for any typing. A paste
+// fills the batch; each full one doubles it, up to 1.25 MiB. Under wine,
+// batches of 4,096 still made 4 MB pasted take three times as long as 2 MB,
+// while batches of 65,536 take time in proportion up to 10 MB.
+constexpr std::size_t kFirstBatchEvents = 4096;
+constexpr std::size_t kLargestBatchEvents = 65536;
+}  // namespace
+
+ConsoleKeySource::ConsoleKeySource(HANDLE console) : console_(console), batch_(kFirstBatchEvents) {}
+
 void ConsoleKeySource::readEvents() {
-  std::array<INPUT_RECORD, 32> events{};
   DWORD count = 0;
-  if (::ReadConsoleInputW(console_, events.data(), static_cast<DWORD>(events.size()), &count) ==
+  if (::ReadConsoleInputW(console_, batch_.data(), static_cast<DWORD>(batch_.size()), &count) ==
       0) {
     throw InputError("cannot read standard input: " + systemErrorText(::GetLastError()));
   }
@@ -18,8 +29,15 @@ void ConsoleKeySource::readEvents() {
     taken_ = 0;
   }
   for (DWORD i = 0; i < count; ++i) {
-    if (events[i].EventType == KEY_EVENT) {
-      appendKeyBytes(events[i].Event.KeyEvent, pending_);
+    if (batch_[i].EventType == KEY_EVENT) {
+      appendKeyBytes(batch_[i].Event.KeyEvent, pending_);
+    }
+  }
+  if (count == batch_.size() && batch_.size() < kLargestBatchEvents) {
+    try {
+      batch_.resize(batch_.size() * 2);
+    } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch)
+      // The batch it has reads every event too, only more slowly.
     }
   }
 }
@@ -52,4 +70,12 @@ int ConsoleKeySource::next() {
   const int byte = peek(kWaitForever);
   ++taken_;
   return byte;
+}
+
+std::string_view ConsoleKeySource::arrived() {
+  return std::string_view(pending_).substr(taken_);
+}
+
+void ConsoleKeySource::consume(std::size_t count) {
+  taken_ += std::min(count, pending_.size() - taken_);
 }

@@ -15,21 +15,31 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "byte_source.h"
 
 class ConsoleKeySource final : public ByteSource {
  public:
-  explicit ConsoleKeySource(HANDLE console) : console_(console) {}
+  explicit ConsoleKeySource(HANDLE console);
 
   int peek(InputWait wait) override;
   int next() override;
+  std::string_view arrived() override;
+  void consume(std::size_t count) override;
 
  private:
-  // Reads the events waiting in the console into bytes.
+  // Reads the events waiting in the console, as many as the batch holds,
+  // into bytes.
   void readEvents();
 
   HANDLE console_;
+  // Events are read in large batches: the console moves the events still
+  // waiting after every read, so a paste of n keys read a few at a time
+  // costs time in proportion to n squared (under wine, 95 s for 1 MB read
+  // 32 events at a time).
+  std::vector<INPUT_RECORD> batch_;
   std::string pending_;  // bytes of keys already read, not yet taken
   std::size_t taken_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "console_platform.h"
 #include "console_screen_sink.h"
 #include "console_session.h"
+#include "exception_runtime_warm_up.h"
 #include "handle_byte_source.h"
 #include "handle_output_sink.h"
 #include "program_failure.h"
@@ -80,6 +81,9 @@ int runWithConsole(const std::function<int(Console&)>& program, Failure& failure
 }  // namespace
 
 int runOnStandardConsole(const char* programName, const std::function<int(Console&)>& program) {
+  // Before anything can run out of memory: the first std::bad_alloc must
+  // find the runtime's exception state already made.
+  warmUpExceptionRuntime();
   // Screens and input go through the handles byte for byte; the C runtime's
   // streams are switched to binary too, so that nothing written or read
   // through them gains or loses a carriage return or stops at 0x1A.

@@ -9,8 +9,11 @@ namespace {
 // Error codes whose POSIX counterpart every reader of the Linux build knows.
 const char* posixWording(DWORD error) {
   switch (error) {
+    // A pipe whose other end is gone: which of these comes back depends on
+    // the kind of pipe and on the moment it closed (wine gives the last).
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return "Broken pipe";
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:

@@ -1,7 +1,8 @@
 // Golden sessions through the built program: every keys section of every case
 // in golden/tarnel/ (golden/README.md), piped into tarnel, writes exactly the
-// case's output. With UPDATE_GOLDEN=1 the program's output is recorded into
-// the files instead, provided that the in-process runs write the same.
+// case's output, and so do the same keys with Windows line ends (CR LF).
+// With UPDATE_GOLDEN=1 the program's output is recorded into the files
+// instead, provided that all the runs write the same.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,11 +11,12 @@
 #include "support/golden_cases.h"
 #include "support/run_program.h"
 #include "support/session_files.h"
+#include "support/windows_line_ends.h"
 
 namespace {
 
-std::string runThroughPipe(const SessionKeys& keys) {
-  testsupport::ProcessResult result = testsupport::runProgram(TARNEL_BINARY, keys.bytes);
+std::string runThroughPipe(const SessionKeys& keys, const std::string& bytes) {
+  testsupport::ProcessResult result = testsupport::runProgram(TARNEL_BINARY, bytes);
   EXPECT_EQ(result.exitStatus, 0) << keysName(keys);
   return result.output;
 }
@@ -26,7 +28,9 @@ class TarnelGolden : public TarnelGoldenCase {};
 TEST_P(TarnelGolden, ThroughPipe) {
   std::vector<SessionRun> runs;
   for (const SessionKeys& keys : case_.keys) {
-    runs.push_back({keysName(keys) + " through a pipe", runThroughPipe(keys)});
+    runs.push_back({keysName(keys) + " through a pipe", runThroughPipe(keys, keys.bytes)});
+    runs.push_back({keysName(keys) + " with CR LF through a pipe",
+                    runThroughPipe(keys, withWindowsLineEnds(keys.bytes))});
     if (updatingGolden()) {
       runs.push_back({keysName(keys) + " in-process", runTarnelInProcess(keys)});
     }

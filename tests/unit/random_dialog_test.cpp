@@ -2,6 +2,7 @@
 // test prepares, with a time source the test sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -50,6 +51,21 @@ TEST(RandomDialog, LengthsFallFromMinimumToBelowMaximum) {
   for (int length = 4; length <= 8; ++length) {
     EXPECT_TRUE(seen[static_cast<std::size_t>(length)]) << "length " << length << " never chosen";
   }
+}
+
+// The C library's rand() may stop at 32,767; the lengths must still reach
+// across the whole span.
+TEST(RandomDialog, LengthsReachAboveTheSmallestRandMax) {
+  wiktor table;
+  ScriptedConsole console(randomRequest(3, 0, 1'000'000));
+  runTarnel(console, table, secondA);
+  ASSERT_EQ(table.vectorCount, 3);
+  const std::vector<int> lengths = lengthsOf(table);
+  for (int length : lengths) {
+    EXPECT_GE(length, 0);
+    EXPECT_LT(length, 1'000'000);
+  }
+  EXPECT_GT(*std::max_element(lengths.begin(), lengths.end()), 32'767);
 }
 
 TEST(RandomDialog, SameSecondGivesSameLengthsAndAnotherSecondOthers) {

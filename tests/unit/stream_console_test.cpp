@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scripted_console.h"
@@ -93,6 +95,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "\x1b[A\xc3\xb3",
                     false,
                     {key(27), key('['), key('A'), key(0xc3), key(0xb3)}},
+        // A session file saved with Windows line ends: CR LF is one line end
+        // and one key, as Enter is at a console; a lone CR or LF is a key.
+        SessionCase{"ScriptCrLfIsOneKey", "\r\nq", false, {key('\r'), key('q')}},
+        SessionCase{"ScriptLoneCrIsOneKey", "\rq", false, {key('\r'), key('q')}},
+        SessionCase{"ScriptCrCrLfIsTwoKeys", "\r\r\nq", false, {key('\r'), key('\r'), key('q')}},
+        SessionCase{"ScriptLfCrIsTwoKeys", "\n\rq", false, {key('\n'), key('\r'), key('q')}},
+        SessionCase{"ScriptLfLfIsTwoKeys", "\n\nq", false, {key('\n'), key('\n'), key('q')}},
+        SessionCase{"ScriptNumberLinesEndInCrLf",
+                    "13\r\n\r\n4 5\r\nq",
+                    false,
+                    {key('1'), number(3), key('\r'), number(4), key('q'), number(5)}},
+        SessionCase{"ScriptCrLfKeyBeforeANumber",
+                    "\r\n5\r\n\r\n",
+                    false,
+                    {key('\r'), number(5), key('\r'), key(kEndOfInput)}},
+        SessionCase{"ScriptCrLfKeyBeforeAFailedRead",
+                    "\r\nx\r\n7\r\n",
+                    false,
+                    {key('\r'), notANumber(), number(7), endOfNumbers()}},
+        SessionCase{"TerminalCrLfIsTwoKeys", "\r\nq", true, {key('\r'), key('\n'), key('q')}},
         SessionCase{"TerminalArrowIsOneKeyAbove127", "\x1b[Aq", true, {key(0x80 | 'A'), key('q')}},
         SessionCase{"TerminalFunctionKeyIsOneKey",
                     "\x1b[15~\x1bOPw",
@@ -206,6 +228,68 @@ TEST(ConsoleOutput, TerminalModeEchoesWhatHasArrivedInOneWrite) {
   EXPECT_EQ(value, 5);
   // The arrow key is a break: the decoder may wait for the rest of a key.
   EXPECT_EQ(echo.writes, (std::vector<std::string>{"4\b \b5 6", "7\n"}));
+}
+
+// Input that arrives in parts, as from a driver program that sends some
+// keys and waits for the screen before it sends more: each part has arrived
+// only once the console has read all of the one before it and would wait.
+class ArrivingByteSource final : public ByteSource {
+ public:
+  ArrivingByteSource(std::vector<std::string> parts, std::function<void()> onWait)
+      : parts_(std::move(parts)), onWait_(std::move(onWait)) {}
+
+  int peek(InputWait wait) override {
+    while (part_ < parts_.size() && taken_ == parts_[part_].size()) {
+      if (wait != kWaitForever) {
+        return kTimeout;
+      }
+      onWait_();
+      ++part_;
+      taken_ = 0;
+    }
+    return part_ < parts_.size() ? static_cast<unsigned char>(parts_[part_][taken_]) : kEndOfInput;
+  }
+  int next() override {
+    const int byte = peek(kWaitForever);
+    if (byte != kEndOfInput) {
+      ++taken_;
+    }
+    return byte;
+  }
+
+ private:
+  std::vector<std::string> parts_;
+  std::function<void()> onWait_;
+  std::size_t part_ = 0;
+  std::size_t taken_ = 0;
+};
+
+// A lone CR is the whole key: the console does not wait to see whether an
+// LF follows before the screen goes out, and an LF that comes later is
+// still part of the same line end.
+TEST(ConsoleInputArriving, ScreenGoesOutAfterALoneCrBeforeTheLfComes) {
+  StringSink sink;
+  std::vector<std::string> onScreenAtWaits;
+  ArrivingByteSource input({"\r", "\nq"}, [&] { onScreenAtWaits.push_back(sink.text()); });
+  StreamConsole console(input, sink, StreamConsoleMode{});
+  console.write("menu ");
+  EXPECT_EQ(console.readKey(), '\r');
+  console.write("pause");
+  EXPECT_EQ(console.readKey(), 'q');
+  EXPECT_EQ(onScreenAtWaits, std::vector<std::string>{"menu pause"});
+}
+
+// When the LF has arrived with its CR, it is no input to read without
+// waiting: the screen goes out before the console waits for the next key.
+TEST(ConsoleInputArriving, AnLfThatCameWithItsCrDoesNotHoldTheScreenBack) {
+  StringSink sink;
+  std::vector<std::string> onScreenAtWaits;
+  ArrivingByteSource input({"\r\n", "q"}, [&] { onScreenAtWaits.push_back(sink.text()); });
+  StreamConsole console(input, sink, StreamConsoleMode{});
+  EXPECT_EQ(console.readKey(), '\r');
+  console.write("pause");
+  EXPECT_EQ(console.readKey(), 'q');
+  EXPECT_EQ(onScreenAtWaits, std::vector<std::string>{"pause"});
 }
 
 TEST(ConsoleOutput, KeysAreNeverEchoed) {

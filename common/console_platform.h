@@ -65,7 +65,12 @@
 //    EVERY way out: normal return, an exception, the end of input, and
 //    every signal or control event that ends the process (which then ends
 //    the way the system expects of that event: by the signal on POSIX,
-//    with STATUS_CONTROL_C_EXIT on Windows). Keys typed ahead are kept.
+//    with STATUS_CONTROL_C_EXIT on Windows), and a crash: abort, a bad
+//    memory access, std::terminate (SIGABRT and SIGSEGV on POSIX; on
+//    Windows SIGABRT, the terminate handler and the unhandled-exception
+//    filter). A handler that restores on another thread (Windows' control
+//    handler) cannot interleave with the session's start or end. Keys
+//    typed ahead are kept.
 //
 // 6. Error texts: the reason in an error line reads the same on every
 //    system, in the C library's words ("Broken pipe", "No space left on
@@ -74,7 +79,9 @@
 //
 // 7. tarnel's memory ceiling, platformMemoryCeiling (tarnel/platform.h), in
 //    tarnel/posix/ or tarnel/windows/: the bytes the process can hold at
-//    most, the smaller of what the system lets it use and physical memory.
+//    most, the least of what the system lets it use and what it can give
+//    now (available memory and swap, a control group's or a job's room, the
+//    commit room).
 //
 // THE INPUT BYTES A LAYER HANDS OVER
 //
@@ -85,8 +92,11 @@
 //   UTF-8 terminal (ó is 0xc3 0xb3), Windows-1250 single bytes at one run
 //   under `luit -encoding CP1250` (ó is 0xf3). Keys other than characters
 //   come as the terminal's escape sequences.
-// - The Windows layer hands over Windows-1250 single bytes (code page 1250
-//   in and out; a character the code page lacks is 0x81), and every other
+// - The Windows layer hands over Windows-1250 single bytes, one byte per
+//   character (code page 1250 in and out; a character the code page lacks,
+//   never a look-alike of it, is 0x81, the byte the code page leaves
+//   unassigned; a character outside the Basic Multilingual Plane, a UTF-16
+//   surrogate pair in two key events, is that one byte once), and every other
 //   key as the bytes an xterm sends for it: Enter CR, Backspace 0x08,
 //   arrows ESC [ A.., F1 ESC O P.., Alt+key ESC key, Esc the lone 0x1b
 //   (key_event_bytes.h).

@@ -19,6 +19,6 @@ using MemoryCeiling = std::uint64_t (*)();
 
 // The memory the system lets the process use and can give it now: on Linux
 // the least of RLIMIT_AS, the available memory and free swap, and the room
-// under its control group's limits; on Windows the address space, a job's
-// limit and the machine's physical memory.
+// under its control group's limits; on Windows what the system can commit
+// now, the address space left and the room a job's limits leave.
 std::uint64_t platformMemoryCeiling();

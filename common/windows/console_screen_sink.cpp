@@ -16,15 +16,23 @@ void ConsoleScreenSink::put(std::string_view text) {
   }
 }
 
+WindowClear windowClearOf(const CONSOLE_SCREEN_BUFFER_INFO& screen) {
+  const SMALL_RECT& window = screen.srWindow;
+  const int rows = window.Bottom >= window.Top ? window.Bottom - window.Top + 1 : 0;
+  const int width = screen.dwSize.X > 0 ? screen.dwSize.X : 0;
+  return WindowClear{COORD{0, window.Top}, static_cast<DWORD>(width) * static_cast<DWORD>(rows),
+                     COORD{window.Left, window.Top}};
+}
+
 void ConsoleScreenSink::clear() {
   CONSOLE_SCREEN_BUFFER_INFO screen{};
   if (::GetConsoleScreenBufferInfo(console_, &screen) == 0) {
     return;  // no console after all: nothing to clear, as at a pipe
   }
-  const COORD home{0, 0};
-  const DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
+  const WindowClear clear = windowClearOf(screen);
   DWORD done = 0;
-  static_cast<void>(::FillConsoleOutputCharacterA(console_, ' ', cells, home, &done));
-  static_cast<void>(::FillConsoleOutputAttribute(console_, screen.wAttributes, cells, home, &done));
-  static_cast<void>(::SetConsoleCursorPosition(console_, home));
+  static_cast<void>(::FillConsoleOutputCharacterA(console_, ' ', clear.cells, clear.first, &done));
+  static_cast<void>(
+      ::FillConsoleOutputAttribute(console_, screen.wAttributes, clear.cells, clear.first, &done));
+  static_cast<void>(::SetConsoleCursorPosition(console_, clear.home));
 }

@@ -1,9 +1,12 @@
 // Screen text to a Windows console that clears through the console API. The
 // shared console writes its clear as the terminal codes (kClearScreenCodes);
 // this sink writes the text around them through the next sink and turns each
-// clear into a fill of the whole screen buffer with blanks and the cursor
-// home, which works on every console, with or without escape-sequence
-// support. The console writes its clear codes whole, in one piece of text.
+// clear into a fill of the window's rows with blanks and the cursor at the
+// window's top left, which works on every console, with or without
+// escape-sequence support. As a terminal's clear, it clears what is
+// visible: the scrollback above the window stays, and a clear costs what
+// the screen costs, not the whole buffer (9,001 lines by default). The
+// console writes its clear codes whole, in one piece of text.
 #pragma once
 
 // Private to the Windows console layer (its sources and its tests, which
@@ -15,6 +18,16 @@
 #include <windows.h>
 
 #include "output_sink.h"
+
+// What a clear fills (whole rows of the buffer, those the window shows) and
+// where it leaves the cursor, for a console as GetConsoleScreenBufferInfo
+// describes it.
+struct WindowClear {
+  COORD first;  // the first cell filled: column 0 of the window's top row
+  DWORD cells;  // the buffer's width times the window's height
+  COORD home;   // the window's top-left cell
+};
+WindowClear windowClearOf(const CONSOLE_SCREEN_BUFFER_INFO& screen);
 
 class ConsoleScreenSink final : public OutputSink {
  public:

@@ -1,13 +1,18 @@
 #include "console_session.h"
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+
+#include "key_input_mode.h"
 
 namespace {
 
 constexpr UINT kScreenCodePage = 1250;
 
-// What the session changed, for the restore that either the session's end
-// or the control handler (on a thread of its own) performs, exactly once.
+// What the session changed, for the restore that the session's end, the
+// control handler (on a thread of its own) or a crash handler performs.
 struct SavedConsole {
   HANDLE input = nullptr;
   DWORD inputMode = 0;
@@ -15,13 +20,33 @@ struct SavedConsole {
   UINT inputCodePage = 0;
   UINT outputCodePage = 0;
 };
+
+// Why one lock and this order. The control handler runs on a thread the
+// system starts for the event, at any moment: while the session is still
+// saving and changing the console, or while its end is putting it back. So:
+// - The handler is registered before anything is changed; until the change
+//   is complete it cannot run alongside it, because the session's start
+//   holds the lock from before it saves until after it has changed the
+//   console, and the handler takes the same lock. A Ctrl-C during the start
+//   waits, then restores what was changed; one before it finds nothing to
+//   restore and the console as it was.
+// - restorePending says "the console may differ from what was saved". It is
+//   set, under the lock, before the first change, and cleared, under the
+//   lock, only after the restore has run. The session's end restores under
+//   the lock too, so a Ctrl-C during the end waits until the console is
+//   back and then ends the process with nothing left to do, and never ends
+//   the process halfway through a restore.
+// - A crash (abort, std::terminate, an unhandled exception) runs on the
+//   thread that failed, which could be the one holding the lock; it only
+//   tries the lock and restores either way, since two restores write the
+//   same saved values and the process ends right after.
+// An SRWLOCK needs no set-up (SRWLOCK_INIT) and so is ready even for an
+// event that arrives before any constructor of this file has run.
+SRWLOCK consoleLock = SRWLOCK_INIT;
 SavedConsole saved;
 std::atomic<bool> restorePending{false};
 
-void restoreConsole() {
-  if (!restorePending.exchange(false)) {
-    return;
-  }
+void putSavedBack() {
   if (saved.inputModeChanged) {
     static_cast<void>(::SetConsoleMode(saved.input, saved.inputMode));
   }
@@ -30,6 +55,28 @@ void restoreConsole() {
   }
   if (saved.inputCodePage != 0) {
     static_cast<void>(::SetConsoleCP(saved.inputCodePage));
+  }
+}
+
+void restoreConsole() {
+  ::AcquireSRWLockExclusive(&consoleLock);
+  if (restorePending.load()) {
+    putSavedBack();
+    restorePending = false;
+  }
+  ::ReleaseSRWLockExclusive(&consoleLock);
+}
+
+void restoreAfterCrash() {
+  const bool locked = ::TryAcquireSRWLockExclusive(&consoleLock) != 0;
+  if (restorePending.load()) {
+    putSavedBack();
+    if (locked) {
+      restorePending = false;
+    }
+  }
+  if (locked) {
+    ::ReleaseSRWLockExclusive(&consoleLock);
   }
 }
 
@@ -47,38 +94,82 @@ BOOL WINAPI endOnControlEvent(DWORD event) {
   }
 }
 
+// The crash handlers the session replaced, put back at its end; each crash
+// handler passes the crash on to the one before it, so the process ends as
+// it would have (abort's status 3, the exception's code, the runtime's
+// "terminate called" line).
+LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
+void (*previousAbortHandler)(int) = SIG_DFL;
+std::terminate_handler previousTerminate = nullptr;
+
+LONG WINAPI restoreOnUnhandledException(EXCEPTION_POINTERS* exception) {
+  restoreAfterCrash();
+  return previousFilter != nullptr ? previousFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+void restoreOnAbort(int signal) {
+  restoreAfterCrash();
+  if (previousAbortHandler != SIG_DFL && previousAbortHandler != SIG_IGN &&
+      previousAbortHandler != SIG_ERR) {
+    previousAbortHandler(signal);
+  }
+  // Returning lets abort end the process with its usual status.
+}
+
+[[noreturn]] void restoreOnTerminate() {
+  restoreAfterCrash();
+  if (previousTerminate != nullptr) {
+    previousTerminate();
+  }
+  std::abort();
+}
+
+void installCrashHandlers() {
+  previousFilter = ::SetUnhandledExceptionFilter(restoreOnUnhandledException);
+  previousAbortHandler = std::signal(SIGABRT, restoreOnAbort);
+  previousTerminate = std::set_terminate(restoreOnTerminate);
+}
+
+void removeCrashHandlers() {
+  static_cast<void>(std::set_terminate(previousTerminate));
+  static_cast<void>(
+      std::signal(SIGABRT, previousAbortHandler == SIG_ERR ? SIG_DFL : previousAbortHandler));
+  static_cast<void>(::SetUnhandledExceptionFilter(previousFilter));
+}
+
 }  // namespace
 
 ConsoleSession::ConsoleSession(HANDLE input) {
+  // Handlers first: from here on, every way out restores what the lines
+  // below change.
+  static_cast<void>(::SetConsoleCtrlHandler(endOnControlEvent, TRUE));
+  installCrashHandlers();
+
+  ::AcquireSRWLockExclusive(&consoleLock);
   saved = SavedConsole{};
   saved.input = input;
   // GetConsoleOutputCP gives 0 where the process has no console.
   saved.outputCodePage = ::GetConsoleOutputCP();
   saved.inputCodePage = ::GetConsoleCP();
   DWORD mode = 0;
-  if (::GetConsoleMode(input, &mode) != 0) {
-    saved.inputMode = mode;
-    // Key events one at a time: no line input and no echo. Processed input
-    // stays, so Ctrl-C reaches the handler; mouse and window events and
-    // escape-sequence input are not wanted.
-    const DWORD keyMode =
-        (mode | ENABLE_PROCESSED_INPUT) &
-        ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT |
-                            ENABLE_WINDOW_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
-    saved.inputModeChanged = ::SetConsoleMode(input, keyMode) != 0;
+  const bool inputIsConsole = ::GetConsoleMode(input, &mode) != 0;
+  saved.inputMode = mode;
+  restorePending = true;
+  if (inputIsConsole) {
+    saved.inputModeChanged = ::SetConsoleMode(input, keyInputMode(mode)) != 0;
     keyInput_ = saved.inputModeChanged;
   }
-  restorePending = true;
-  static_cast<void>(::SetConsoleCtrlHandler(endOnControlEvent, TRUE));
   if (saved.outputCodePage != 0) {
     static_cast<void>(::SetConsoleOutputCP(kScreenCodePage));
   }
   if (saved.inputCodePage != 0) {
     static_cast<void>(::SetConsoleCP(kScreenCodePage));
   }
+  ::ReleaseSRWLockExclusive(&consoleLock);
 }
 
 ConsoleSession::~ConsoleSession() {
   restoreConsole();
+  removeCrashHandlers();
   static_cast<void>(::SetConsoleCtrlHandler(endOnControlEvent, FALSE));
 }

@@ -20,15 +20,22 @@ std::size_t HandleByteSource::readMore(std::span<unsigned char> room) {
   if (isMissing(handle_)) {
     return 0;  // a closed standard input is an empty one
   }
-  DWORD count = 0;
-  if (::ReadFile(handle_, room.data(), static_cast<DWORD>(room.size()), &count, nullptr) != 0) {
-    return count;  // 0: the end of a file
+  for (;;) {
+    DWORD count = 0;
+    if (::ReadFile(handle_, room.data(), static_cast<DWORD>(room.size()), &count, nullptr) != 0) {
+      return count;  // 0: the end of a file
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF || error == ERROR_INVALID_HANDLE) {
+      return 0;  // the writer closed the pipe, or there is no input at all
+    }
+    if (error != ERROR_NO_DATA) {
+      throw InputError("cannot read standard input: " + systemErrorText(error));
+    }
+    // A pipe left non-blocking (PIPE_NOWAIT) by another program, empty for
+    // now: wait for its writer, as the POSIX source waits after EAGAIN.
+    static_cast<void>(waitForBytes(kWaitForever));
   }
-  const DWORD error = ::GetLastError();
-  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF || error == ERROR_INVALID_HANDLE) {
-    return 0;  // the writer closed the pipe, or there is no input at all
-  }
-  throw InputError("cannot read standard input: " + systemErrorText(error));
 }
 
 bool HandleByteSource::waitForBytes(InputWait wait) {

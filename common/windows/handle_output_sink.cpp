@@ -16,13 +16,20 @@ void HandleOutputSink::put(std::string_view text) {
   while (!text.empty()) {
     const auto size = static_cast<DWORD>(std::min(text.size(), kLargestWrite));
     DWORD written = 0;
-    if (::WriteFile(handle_, text.data(), size, &written, nullptr) == 0 || written == 0) {
-      const DWORD error = ::GetLastError();
+    if (::WriteFile(handle_, text.data(), size, &written, nullptr) == 0) {
+      const DWORD error = ::GetLastError();  // read at once: the failure's own code
       if (bestEffort_) {
         return;
       }
-      throw OutputError("cannot write to standard output: " +
-                        systemErrorText(error == ERROR_SUCCESS ? ERROR_DISK_FULL : error));
+      throw OutputError("cannot write to standard output: " + systemErrorText(error));
+    }
+    if (written == 0) {
+      // A write that succeeds and moves nothing: a pipe left non-blocking
+      // (PIPE_NOWAIT) by another program, full for now. Anonymous pipes
+      // cannot be waited on, so wait a millisecond and try again, as the
+      // POSIX sink waits for room after EAGAIN.
+      ::Sleep(1);
+      continue;
     }
     text.remove_prefix(written);
   }

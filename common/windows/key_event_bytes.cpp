@@ -10,6 +10,16 @@ namespace {
 constexpr UINT kScreenCodePage = 1250;
 constexpr char kNotInCodePage = '\x81';
 
+// A character outside the Basic Multilingual Plane comes as two key events,
+// one UTF-16 half each, and is one key: the high half stands for it (it
+// becomes kNotInCodePage, as it lies outside the code page), the low half
+// adds nothing. So each event can be read alone.
+bool isLowSurrogate(wchar_t character) {
+  return character >= 0xDC00 && character <= 0xDFFF;
+}
+
+// The code page's byte for character; kNotInCodePage when it has none,
+// never a look-alike (WC_NO_BEST_FIT_CHARS: ā does not become a).
 char codePageByte(wchar_t character) {
   char byte = 0;
   BOOL usedDefault = FALSE;
@@ -91,6 +101,9 @@ bool withAlt(DWORD controlState) {
 
 void appendKeyBytes(const KEY_EVENT_RECORD& key, std::string& bytes) {
   const wchar_t character = key.uChar.UnicodeChar;
+  if (isLowSurrogate(character)) {
+    return;  // the second half of a character its first half stood for
+  }
   if (key.bKeyDown == FALSE) {
     if (key.wVirtualKeyCode == VK_MENU && character != 0) {
       bytes += codePageByte(character);  // Alt+numpad: the code typed
@@ -109,6 +122,7 @@ void appendKeyBytes(const KEY_EVENT_RECORD& key, std::string& bytes) {
   if (withAlt(key.dwControlKeyState)) {
     press.insert(press.begin(), static_cast<char>(kEscape));
   }
+  // A count of 0 (sent by some programs that write key events) is a press.
   const int repeats = key.wRepeatCount == 0 ? 1 : key.wRepeatCount;
   for (int repeat = 0; repeat < repeats; ++repeat) {
     bytes += press;

@@ -22,5 +22,8 @@
 // (right Alt with left Ctrl), which types letters such as ó and ł, is not
 // Alt. A character that code page 1250 lacks becomes the byte 0x81, which
 // the code page leaves unassigned: a key above 127, as such a character is
-// at a UTF-8 terminal.
+// at a UTF-8 terminal, and never a look-alike letter. A character outside
+// the Basic Multilingual Plane, which comes as two events (a UTF-16 pair),
+// is one such key: its first event gives 0x81, its second nothing. A repeat
+// count of 0 counts as 1.
 void appendKeyBytes(const KEY_EVENT_RECORD& key, std::string& bytes);

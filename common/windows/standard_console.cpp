@@ -14,6 +14,7 @@
 #include "handle_output_sink.h"
 #include "out_of_memory_reserve.h"
 #include "program_failure.h"
+#include "standard_error_line.h"
 #include "stream_console.h"
 
 namespace {
@@ -92,5 +93,6 @@ int runOnStandardConsole(const char* programName, const std::function<int(Consol
   static_cast<void>(::_setmode(::_fileno(stdout), _O_BINARY));
   static_cast<void>(::_setmode(::_fileno(stderr), _O_BINARY));
   return runReportingFailure(
-      programName, [&program](Failure& failure) { return runWithConsole(program, failure); });
+      programName, [&program](Failure& failure) { return runWithConsole(program, failure); },
+      writeToStandardErrorHandle);
 }

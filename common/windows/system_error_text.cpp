@@ -34,22 +34,39 @@ const char* posixWording(DWORD error) {
 
 }  // namespace
 
+std::string oneLineOf(std::wstring_view message) {
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L' ' || message.back() == L'.')) {
+    message.remove_suffix(1);
+  }
+  std::wstring line(message);
+  for (wchar_t& character : line) {
+    if (character == L'\r' || character == L'\n') {
+      character = L' ';
+    }
+  }
+  if (line.empty()) {
+    return {};
+  }
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  static_cast<void>(::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                          text.data(), size, nullptr, nullptr));
+  return text;
+}
+
 std::string systemErrorText(unsigned long error) {
   if (const char* wording = posixWording(error)) {
     return wording;
   }
-  char* message = nullptr;
-  const DWORD length = ::FormatMessageA(
+  // In UTF-16: FormatMessageA would give the ANSI code page's bytes, which
+  // neither the console's code page nor a pipe's reader need share.
+  wchar_t* message = nullptr;
+  const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&message), 0, nullptr);
-  std::string text = length != 0 && message != nullptr ? std::string(message, length)
-                                                       : "error " + std::to_string(error);
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  std::string text = length != 0 && message != nullptr ? oneLineOf({message, length}) : "";
   ::LocalFree(message);
-  // The system's messages end with a full stop and a line end; one line is
-  // printed, without either.
-  while (!text.empty() &&
-         (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
-    text.pop_back();
-  }
-  return text;
+  return text.empty() ? "error " + std::to_string(error) : text;
 }

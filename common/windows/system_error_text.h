@@ -9,8 +9,15 @@
 #endif
 
 #include <string>
+#include <string_view>
 
 // The text for a Windows error code (GetLastError): the C library's wording
 // for the failures a console program meets (a pipe without reader, a full
-// disk, a closed handle), the system's own message for any other.
+// disk, a closed handle), the system's own message for any other, taken in
+// UTF-16 (the system's language, whatever the code pages) and given in
+// UTF-8, as the line on standard error is written (standard_error_line.h).
 std::string systemErrorText(unsigned long error);
+
+// A system message as one line of UTF-8: its line breaks made spaces, and
+// the full stop and line end it ends with left out.
+std::string oneLineOf(std::wstring_view message);

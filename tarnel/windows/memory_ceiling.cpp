@@ -3,39 +3,39 @@
 #include <algorithm>
 #include <limits>
 
+#include "job_memory_room.h"
 #include "platform.h"
 
 namespace {
 
-// The memory limit of a job the process runs in (set by a service manager or
-// a build system), or no limit.
-std::uint64_t jobMemoryLimit() {
+// The room a job the process runs in (set by a service manager, a build
+// system or a CI runner) leaves it, or no limit.
+std::uint64_t jobRoom() {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION job{};
   if (::QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job, sizeof job,
                                   nullptr) == 0) {
     return std::numeric_limits<std::uint64_t>::max();  // in no job
   }
-  std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
-  const DWORD flags = job.BasicLimitInformation.LimitFlags;
-  if ((flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) != 0) {
-    limit = std::min<std::uint64_t>(limit, job.ProcessMemoryLimit);
-  }
-  if ((flags & JOB_OBJECT_LIMIT_JOB_MEMORY) != 0) {
-    limit = std::min<std::uint64_t>(limit, job.JobMemoryLimit);
-  }
-  return limit;
+  return jobMemoryRoom(JobMemoryLimits{job.BasicLimitInformation.LimitFlags, job.ProcessMemoryLimit,
+                                       job.JobMemoryLimit, job.PeakJobMemoryUsed});
 }
 
 }  // namespace
 
+// Read afresh on each call: the figures cost one call each, and the budget
+// asks only where a request does not fit under its last reading.
 std::uint64_t platformMemoryCeiling() {
-  std::uint64_t ceiling = jobMemoryLimit();
+  std::uint64_t ceiling = jobRoom();
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
   if (::GlobalMemoryStatusEx(&status) != 0) {
-    // The physical memory, and the user address space the process has.
-    ceiling = std::min<std::uint64_t>(ceiling, status.ullTotalPhys);
-    ceiling = std::min<std::uint64_t>(ceiling, status.ullTotalVirtual);
+    // What the system can commit now (its commit limit, memory and page
+    // files, less what every process has committed: the counterpart of
+    // Linux's available memory and free swap), and the address space the
+    // process has left. The machine's physical memory is no bound of its
+    // own: the commit room is what a commit can get.
+    ceiling = std::min<std::uint64_t>(ceiling, status.ullAvailPageFile);
+    ceiling = std::min<std::uint64_t>(ceiling, status.ullAvailVirtual);
   }
   return ceiling;
 }

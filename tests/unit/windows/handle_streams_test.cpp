@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "handle_byte_source.h"
 #include "handle_output_sink.h"
@@ -14,7 +16,7 @@ namespace {
 struct PipeHandles {
   HANDLE read = nullptr;
   HANDLE write = nullptr;
-  PipeHandles() { EXPECT_NE(::CreatePipe(&read, &write, nullptr, 0), 0); }
+  explicit PipeHandles(DWORD size = 0) { EXPECT_NE(::CreatePipe(&read, &write, nullptr, size), 0); }
   PipeHandles(const PipeHandles&) = delete;
   PipeHandles& operator=(const PipeHandles&) = delete;
   ~PipeHandles() {
@@ -87,6 +89,45 @@ TEST(HandleStreams, ABestEffortSinkDropsWhatItCannotWrite) {
   PipeHandles pipe;
   pipe.closeRead();
   EXPECT_NO_THROW(HandleOutputSink(pipe.write, /*bestEffort=*/true).put("12"));
+}
+
+// Another program may leave a pipe end non-blocking (PIPE_NOWAIT): a write
+// to a full pipe then succeeds with nothing written, and a read of an empty
+// one fails with ERROR_NO_DATA. Both wait, as on POSIX after EAGAIN.
+void makeNonBlocking(HANDLE end) {
+  DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+  ASSERT_NE(::SetNamedPipeHandleState(end, &mode, nullptr, nullptr), 0);
+}
+
+TEST(HandleStreams, AWriteToAFullNonBlockingPipeWaitsForRoom) {
+  PipeHandles pipe(4096);
+  makeNonBlocking(pipe.write);
+  const std::string text(std::size_t{256} * 1024, 'v');
+  std::string received;
+  std::thread reader([&pipe, &received] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the pipe fills first
+    HandleByteSource source(pipe.read);
+    received = readToEnd(source);
+  });
+  EXPECT_NO_THROW(HandleOutputSink(pipe.write).put(text));
+  pipe.closeWrite();
+  reader.join();
+  EXPECT_EQ(received, text);
+}
+
+TEST(HandleStreams, AReadOfAnEmptyNonBlockingPipeWaitsForItsWriter) {
+  PipeHandles pipe;
+  makeNonBlocking(pipe.read);
+  std::thread writer([&pipe] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    HandleOutputSink(pipe.write).put("12\n");
+    pipe.closeWrite();
+  });
+  HandleByteSource source(pipe.read);
+  std::string bytes;
+  EXPECT_NO_THROW(bytes = readToEnd(source));
+  writer.join();
+  EXPECT_EQ(bytes, "12\n");
 }
 
 }  // namespace

@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"OAcuteInCodePage1250", 'O', L'\u00f3', kAltGr, true, 1, "\xf3"},
                     KeyCase{"LStrokeInCodePage1250", 'L', L'\u0142', kAltGr, true, 1, "\xb3"},
                     KeyCase{"CharacterOutsideTheCodePage", 0, L'\u4e2d', 0, true, 1, "\x81"},
+                    // ā is not in code page 1250; its best fit there is a,
+                    // which is the sum command at the menu.
+                    KeyCase{"NoLookAlikeForACharacterOutside", 0, L'\u0101', 0, true, 1, "\x81"},
+                    KeyCase{"NoLookAlikeForAQuote", 0, L'\u201b', 0, true, 1, "\x81"},
                     KeyCase{"AltLetter", 'A', L'a', LEFT_ALT_PRESSED, true, 1,
                             "\x1b"
                             "a"},
@@ -69,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"F1", VK_F1, 0, 0, true, 1, "\x1bOP"},
                     KeyCase{"F12", VK_F12, 0, 0, true, 1, "\x1b[24~"},
                     KeyCase{"Repeated", 'X', L'x', 0, true, 3, "xxx"},
+                    KeyCase{"RepeatCountZeroIsOnePress", 'X', L'x', 0, true, 0, "x"},
+                    KeyCase{"RepeatCountZeroArrow", VK_LEFT, 0, 0, true, 0, "\x1b[D"},
                     KeyCase{"RepeatedArrow", VK_LEFT, 0, 0, true, 2, "\x1b[D\x1b[D"},
                     KeyCase{"Release", 'A', L'a', 0, false, 1, ""},
                     KeyCase{"ShiftAlone", VK_SHIFT, 0, SHIFT_PRESSED, true, 1, ""},
@@ -94,6 +100,21 @@ TEST(KeyEventDecoding, ArrowAndFunctionKeysAreOneKeyAbove127) {
                              KeyCase{"OAcute", 'O', L'\u00f3', kAltGr, true, 1, {}}}) {
     EXPECT_GT(decodedAlone(key) & 0xff, 127) << key.name;
   }
+}
+
+// U+1F600 comes as two events, one half each (with their releases); it is
+// one unassigned key, not two (the second of which would answer a pause).
+TEST(KeyEventDecoding, ACharacterOutsideTheBasicPlaneIsOneKey) {
+  std::string bytes;
+  for (const bool down : {true, false}) {
+    for (const wchar_t half : {L'\xd83d', L'\xde00'}) {
+      appendKeyBytes(eventOf(KeyCase{"Half", 0, half, 0, down, 1, {}}), bytes);
+    }
+  }
+  EXPECT_EQ(bytes, "\x81");
+  StringByteSource source(bytes);
+  EXPECT_GT(decodeKey(source) & 0xff, 127);
+  EXPECT_EQ(source.next(), kEndOfInput);
 }
 
 TEST(KeyEventDecoding, EscAloneIsTheExitKey) {

@@ -1,7 +1,8 @@
 // The words of an error line on Windows: the failures a console program
 // meets read as the C library words them on Linux, whichever of Windows'
 // codes for the failure comes back; any other code reads as the system's
-// own message, on one line.
+// own message, taken in UTF-16 and given as one line of UTF-8, whatever the
+// system's language.
 #include "system_error_text.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ const ErrorCase kCases[] = {
     {"NotEnoughMemory", ERROR_NOT_ENOUGH_MEMORY, "Cannot allocate memory"},
     {"OutOfMemory", ERROR_OUTOFMEMORY, "Cannot allocate memory"},
     {"FileTooLarge", ERROR_FILE_TOO_LARGE, "File too large"},
+    {"NoMessage", 0x2fffffff, "error 805306367"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Codes, SystemErrorText, testing::ValuesIn(kCases),
@@ -50,5 +52,32 @@ TEST(SystemErrorTextOther, IsTheSystemsMessageOnOneLine) {
   EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
   EXPECT_NE(text.back(), '.') << text;
 }
+
+struct MessageCase {
+  const wchar_t* message;
+  const char* line;
+};
+
+class OneLineOf : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(OneLineOf, IsTheMessageInUtf8WithoutItsEnd) {
+  EXPECT_EQ(oneLineOf(GetParam().message), GetParam().line);
+}
+
+// Messages as a Polish, a Russian and a German Windows word them: letters
+// outside any one code page, taken whole.
+INSTANTIATE_TEST_SUITE_P(
+    Messages, OneLineOf,
+    ::testing::Values(
+        MessageCase{L"The system cannot find the file specified.\r\n",
+                    "The system cannot find the file specified"},
+        MessageCase{L"Na dysku nie ma ju\u017c miejsca.\r\n", "Na dysku nie ma ju\xc5\xbc miejsca"},
+        MessageCase{L"\u041e\u0442\u043a\u0430\u0437\u0430\u043d\u043e \u0432 "
+                    L"\u0434\u043e\u0441\u0442\u0443\u043f\u0435.\r\n",
+                    "\xd0\x9e\xd1\x82\xd0\xba\xd0\xb0\xd0\xb7\xd0\xb0\xd0\xbd\xd0\xbe \xd0\xb2 "
+                    "\xd0\xb4\xd0\xbe\xd1\x81\xd1\x82\xd1\x83\xd0\xbf\xd0\xb5"},
+        MessageCase{L"Zugriff verweigert.\r\nDie Datei ist gesperrt.\r\n",
+                    "Zugriff verweigert.  Die Datei ist gesperrt"},
+        MessageCase{L"\r\n", ""}));
 
 }  // namespace

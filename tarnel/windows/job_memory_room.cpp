@@ -1,0 +1,16 @@
+#include "job_memory_room.h"
+
+#include <algorithm>
+#include <limits>
+
+std::uint64_t jobMemoryRoom(const JobMemoryLimits& job) {
+  std::uint64_t room = std::numeric_limits<std::uint64_t>::max();
+  if ((job.limitFlags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) != 0) {
+    room = std::min(room, job.processMemoryLimit);
+  }
+  if ((job.limitFlags & JOB_OBJECT_LIMIT_JOB_MEMORY) != 0) {
+    const std::uint64_t used = std::min(job.peakJobMemoryUsed, job.jobMemoryLimit);
+    room = std::min(room, job.jobMemoryLimit - used);
+  }
+  return room;
+}

@@ -1,0 +1,29 @@
+// The room a job object leaves the process, from its extended limits, apart
+// from the system so that each limit flag can be checked against the field
+// it guards (no job can be set up under wine, nor without rights to one).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// What QueryInformationJobObject(JobObjectExtendedLimitInformation) gives,
+// the parts that bound memory.
+struct JobMemoryLimits {
+  DWORD limitFlags = 0;                  // BasicLimitInformation.LimitFlags
+  std::uint64_t processMemoryLimit = 0;  // the commit each process may hold
+  std::uint64_t jobMemoryLimit = 0;      // the commit all the job's processes may hold
+  std::uint64_t peakJobMemoryUsed = 0;   // the most the job has committed so far
+};
+
+// The bytes the job lets the process commit, or the largest value where it
+// sets no memory limit. JOB_OBJECT_LIMIT_PROCESS_MEMORY guards
+// processMemoryLimit, a bound on the process's whole commit, taken as it is
+// (as RLIMIT_AS is on Linux). JOB_OBJECT_LIMIT_JOB_MEMORY guards
+// jobMemoryLimit, shared with the job's other processes: the room is what
+// the job has not used. The limit information tells only the job's peak,
+// never less than what it holds now, so the room is never overstated: a
+// request accepted on it can be committed, and other processes of the job
+// (a build's compilers, a service's workers) are not starved; the price is
+// a refusal where the job once held more than it holds now.
+std::uint64_t jobMemoryRoom(const JobMemoryLimits& job);

@@ -1,0 +1,57 @@
+// The room a job's memory limits leave, flag by flag: each limit counts only
+// under its own flag, the per-process one as a whole, the job's less what the
+// job has used.
+#include "windows/job_memory_room.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+
+struct JobCase {
+  const char* name;
+  JobMemoryLimits job;
+  std::uint64_t room;
+};
+
+class JobMemoryRoom : public ::testing::TestWithParam<JobCase> {};
+
+TEST_P(JobMemoryRoom, IsTheLimitUnderItsOwnFlag) {
+  EXPECT_EQ(jobMemoryRoom(GetParam().job), GetParam().room);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, JobMemoryRoom,
+    ::testing::Values(
+        JobCase{"NoFlags", {0, 100 * kMiB, 200 * kMiB, 50 * kMiB}, kNoLimit},
+        JobCase{"OtherLimitsOnly",
+                {JOB_OBJECT_LIMIT_ACTIVE_PROCESS | JOB_OBJECT_LIMIT_WORKINGSET, 100 * kMiB,
+                 200 * kMiB, 50 * kMiB},
+                kNoLimit},
+        JobCase{"ProcessLimit", {JOB_OBJECT_LIMIT_PROCESS_MEMORY, 100 * kMiB, 0, 0}, 100 * kMiB},
+        JobCase{"ProcessLimitIgnoresTheJobFields",
+                {JOB_OBJECT_LIMIT_PROCESS_MEMORY, 100 * kMiB, 30 * kMiB, 20 * kMiB},
+                100 * kMiB},
+        JobCase{"JobLimitLessItsUse",
+                {JOB_OBJECT_LIMIT_JOB_MEMORY, 0, 200 * kMiB, 50 * kMiB},
+                150 * kMiB},
+        JobCase{"JobLimitIgnoresTheProcessField",
+                {JOB_OBJECT_LIMIT_JOB_MEMORY, 10 * kMiB, 200 * kMiB, 50 * kMiB},
+                150 * kMiB},
+        JobCase{"JobLimitUsedUp", {JOB_OBJECT_LIMIT_JOB_MEMORY, 0, 200 * kMiB, 250 * kMiB}, 0},
+        JobCase{"BothTheProcessLimitSmaller",
+                {JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_JOB_MEMORY, 100 * kMiB,
+                 400 * kMiB, 50 * kMiB},
+                100 * kMiB},
+        JobCase{"BothTheJobsRoomSmaller",
+                {JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_JOB_MEMORY, 100 * kMiB,
+                 400 * kMiB, 350 * kMiB},
+                50 * kMiB}),
+    [](const ::testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -47,15 +47,21 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-// The lines of text, without their line ends.
-std::vector<std::string_view> linesOf(std::string_view text) {
-  std::vector<std::string_view> lines;
+// The parts of text between its separators, empty ones included; none for
+// an empty text, and no empty last part after a closing separator.
+std::vector<std::string_view> partsOf(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
+    const std::size_t end = text.find(separator);
+    parts.push_back(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
   }
-  return lines;
+  return parts;
+}
+
+// The lines of text, without their line ends.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  return partsOf(text, '\n');
 }
 
 // The blank-separated fields of a line.
@@ -125,24 +131,13 @@ std::optional<std::string> unescapedPath(std::string_view field) {
 
 // The parts of a path between its slashes, empty ones included.
 std::vector<std::string_view> pathParts(std::string_view path) {
-  std::vector<std::string_view> parts;
-  while (!path.empty()) {
-    const std::size_t slash = path.find('/');
-    parts.push_back(path.substr(0, slash));
-    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  }
-  return parts;
+  return partsOf(path, '/');
 }
 
+// Whether a comma-separated list names item.
 bool listHas(std::string_view list, std::string_view item) {
-  while (!list.empty()) {
-    const std::size_t comma = list.find(',');
-    if (list.substr(0, comma) == item) {
-      return true;
-    }
-    list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
-  }
-  return false;
+  const std::vector<std::string_view> items = partsOf(list, ',');
+  return std::ranges::find(items, item) != items.end();
 }
 
 // The path of the group below the mount's root, "" for the root itself;

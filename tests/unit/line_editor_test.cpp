@@ -170,16 +170,16 @@ TEST_P(LineEditorCtrlD, GivesUpOnlyOnAnEmptyLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineEditorCtrlD,
-    testing::Values(
-        CtrlDCase{"OnAnEmptyLine", "\x04k", LineRead::cancel, "", ""},
-        CtrlDCase{"AfterTextIsIgnored", "12\x04\rk", LineRead::ok, "12", "12\n"},
-        CtrlDCase{"BetweenDigitsIsIgnored", "1\x04\x04"
-                                            "2\rk",
-                  LineRead::ok, "12", "12\n"},
-        CtrlDCase{"AfterTextErasedWithBackspace", std::string("1") + kBs + "\x04k",
-                  LineRead::cancel, "", std::string("1") + kWipe},
-        CtrlDCase{"AfterCtrlU", "34\x15\x04k", LineRead::cancel, "",
-                  std::string("34") + kWipe + kWipe}),
+    testing::Values(CtrlDCase{"OnAnEmptyLine", "\x04k", LineRead::cancel, "", ""},
+                    CtrlDCase{"AfterTextIsIgnored", "12\x04\rk", LineRead::ok, "12", "12\n"},
+                    CtrlDCase{"BetweenDigitsIsIgnored",
+                              "1\x04\x04"
+                              "2\rk",
+                              LineRead::ok, "12", "12\n"},
+                    CtrlDCase{"AfterTextErasedWithBackspace", std::string("1") + kBs + "\x04k",
+                              LineRead::cancel, "", std::string("1") + kWipe},
+                    CtrlDCase{"AfterCtrlU", "34\x15\x04k", LineRead::cancel, "",
+                              std::string("34") + kWipe + kWipe}),
     [](const testing::TestParamInfo<CtrlDCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -335,17 +334,13 @@ TEST_F(ConsoleOwner, CtrlCEndsWithoutRunningDetachCode) {
 }
 
 // Ctrl-C at any moment of heavy allocation and output: vectors made at
-// random by the thousand, then listed, with the Ctrl-C at a different
-// moment each round. Each round ends promptly, with Ctrl-C's status and the
-// console as it was. (The moments come from a fixed seed, so that a failure
-// replays.)
+// random by the hundred thousand, then listed, with the Ctrl-C at a
+// different moment each round, from the dialog's last key to well into the
+// listing. Each round ends promptly, with Ctrl-C's status and the console
+// as it was.
 TEST_F(ConsoleOwner, CtrlCDuringHeavyAllocationEndsPromptly) {
-  std::mt19937 moments(20261217);
-  std::uniform_int_distribution<int> milliseconds(0, 1500);
-  for (int round = 0; round < 6; ++round) {
-    const int wait = milliseconds(moments);
-    SCOPED_TRACE("round " + std::to_string(round) + ", Ctrl-C after " + std::to_string(wait) +
-                 " ms");
+  for (const int wait : {0, 40, 170, 390, 650, 980, 1400}) {
+    SCOPED_TRACE("Ctrl-C after " + std::to_string(wait) + " ms");
     clearWindow();
     startTarnel();
     ASSERT_TRUE(waitForText(kMenuEnd));

@@ -18,8 +18,8 @@ namespace {
 using std::chrono::milliseconds;
 
 struct Step {
-  int atMilliseconds;        // when the room is asked for
-  std::uint64_t expected;    // the figure of the reading it gets
+  int atMilliseconds;      // when the room is asked for
+  std::uint64_t expected;  // the figure of the reading it gets
 };
 
 struct ReadingCase {
@@ -48,13 +48,14 @@ TEST_P(RecentMemoryRoomReading, IsReadAgainOnceItIsAsOldAsItsFreshness) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clocks, RecentMemoryRoomReading,
-    ::testing::Values(
-        ReadingCase{"FirstAskReads", {{0, 1}}},
-        ReadingCase{"RecentReadingIsKept", {{0, 1}, {1, 1}, {50, 1}, {99, 1}}},
-        ReadingCase{"ReadAgainAtItsAge", {{0, 1}, {100, 2}, {150, 2}, {199, 2}, {200, 3}}},
-        ReadingCase{"ReadAgainLongAfter", {{0, 1}, {5000, 2}, {5001, 2}, {60000, 3}}},
-        // The age counts from the last reading, not from the first one.
-        ReadingCase{"AgeCountsFromTheLastReading", {{0, 1}, {130, 2}, {200, 2}, {229, 2}, {230, 3}}}),
+    ::testing::Values(ReadingCase{"FirstAskReads", {{0, 1}}},
+                      ReadingCase{"RecentReadingIsKept", {{0, 1}, {1, 1}, {50, 1}, {99, 1}}},
+                      ReadingCase{"ReadAgainAtItsAge",
+                                  {{0, 1}, {100, 2}, {150, 2}, {199, 2}, {200, 3}}},
+                      ReadingCase{"ReadAgainLongAfter", {{0, 1}, {5000, 2}, {5001, 2}, {60000, 3}}},
+                      // The age counts from the last reading, not from the first one.
+                      ReadingCase{"AgeCountsFromTheLastReading",
+                                  {{0, 1}, {130, 2}, {200, 2}, {229, 2}, {230, 3}}}),
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
 // A room that cannot be read is kept as unknown for as long as a figure.

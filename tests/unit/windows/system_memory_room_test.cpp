@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+constexpr std::uint64_t kTiB = std::uint64_t{1} << 40;
 
 struct Figures {
   std::uint64_t totalPhysical;
@@ -56,22 +57,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A 64-bit process: its address space is never the bound.
         StatusCase{"FreeMemoryBelowTheCommitRoom",
-                   {16 * kGiB, 2 * kGiB, 32 * kGiB, 9 * kGiB, 128 * 1024 * kGiB, 127 * 1024 * kGiB},
+                   {16 * kGiB, 2 * kGiB, 32 * kGiB, 9 * kGiB, 128 * kTiB, 127 * kTiB},
                    9 * kGiB},
-        StatusCase{
-            "CommitRoomBelowTheFreeMemory",
-            {16 * kGiB, 10 * kGiB, 20 * kGiB, 3 * kGiB, 128 * 1024 * kGiB, 127 * 1024 * kGiB},
-            3 * kGiB},
+        StatusCase{"CommitRoomBelowTheFreeMemory",
+                   {16 * kGiB, 10 * kGiB, 20 * kGiB, 3 * kGiB, 128 * kTiB, 127 * kTiB},
+                   3 * kGiB},
         StatusCase{"CommitRoomBelowEveryTotal",
-                   {8 * kGiB, 7 * kGiB, 12 * kGiB, 600 * kMiB, 128 * 1024 * kGiB, 100 * kGiB},
+                   {8 * kGiB, 7 * kGiB, 12 * kGiB, 600 * kMiB, 128 * kTiB, 100 * kGiB},
                    600 * kMiB},
         // A 32-bit address space, or a 64-bit one nearly used up.
         StatusCase{"AddressSpaceLeftIsLess",
                    {16 * kGiB, 12 * kGiB, 32 * kGiB, 20 * kGiB, 4 * kGiB, 1536 * kMiB},
                    1536 * kMiB},
-        StatusCase{"NothingLeftToCommit",
-                   {16 * kGiB, 4 * kGiB, 24 * kGiB, 0, 128 * 1024 * kGiB, 127 * 1024 * kGiB},
-                   0}),
+        StatusCase{
+            "NothingLeftToCommit", {16 * kGiB, 4 * kGiB, 24 * kGiB, 0, 128 * kTiB, 127 * kTiB}, 0}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -16,6 +16,10 @@ constexpr std::size_t kFirstBatchEvents = 4096;
 constexpr std::size_t kLargestBatchEvents = 65536;
 }  // namespace
 
+std::size_t batchAfterRead(std::size_t batch, std::size_t count) {
+  return count == batch && batch < kLargestBatchEvents ? batch * 2 : batch;
+}
+
 ConsoleKeySource::ConsoleKeySource(HANDLE console) : console_(console), batch_(kFirstBatchEvents) {}
 
 void ConsoleKeySource::readEvents() {
@@ -33,9 +37,9 @@ void ConsoleKeySource::readEvents() {
       appendKeyBytes(batch_[i].Event.KeyEvent, pending_);
     }
   }
-  if (count == batch_.size() && batch_.size() < kLargestBatchEvents) {
+  if (const std::size_t next = batchAfterRead(batch_.size(), count); next != batch_.size()) {
     try {
-      batch_.resize(batch_.size() * 2);
+      batch_.resize(next);
     } catch (const std::bad_alloc&) {  // NOLINT(bugprone-empty-catch)
       // The batch it has reads every event too, only more slowly.
     }

@@ -20,6 +20,11 @@
 
 #include "byte_source.h"
 
+// The events the next read asks for, after a read of count events into a
+// batch of batch events: a full batch means more may be waiting (a paste),
+// so the next one is twice as large, up to 65,536 events.
+std::size_t batchAfterRead(std::size_t batch, std::size_t count);
+
 class ConsoleKeySource final : public ByteSource {
  public:
   explicit ConsoleKeySource(HANDLE console);

@@ -24,15 +24,43 @@ WindowClear windowClearOf(const CONSOLE_SCREEN_BUFFER_INFO& screen) {
                      COORD{window.Left, window.Top}};
 }
 
+void clearWindow(const CONSOLE_SCREEN_BUFFER_INFO& screen, ConsoleCells& console) {
+  const WindowClear clear = windowClearOf(screen);
+  console.fillCharacters(' ', clear.cells, clear.first);
+  console.fillAttributes(screen.wAttributes, clear.cells, clear.first);
+  console.moveCursor(clear.home);
+}
+
+namespace {
+
+// The console behind a handle; a call that fails leaves the screen as it
+// was, which is all a clear can do.
+class HandleConsoleCells final : public ConsoleCells {
+ public:
+  explicit HandleConsoleCells(HANDLE console) : console_(console) {}
+  void fillCharacters(char character, DWORD cells, COORD first) override {
+    DWORD done = 0;
+    static_cast<void>(::FillConsoleOutputCharacterA(console_, character, cells, first, &done));
+  }
+  void fillAttributes(WORD attributes, DWORD cells, COORD first) override {
+    DWORD done = 0;
+    static_cast<void>(::FillConsoleOutputAttribute(console_, attributes, cells, first, &done));
+  }
+  void moveCursor(COORD to) override {
+    static_cast<void>(::SetConsoleCursorPosition(console_, to));
+  }
+
+ private:
+  HANDLE console_;
+};
+
+}  // namespace
+
 void ConsoleScreenSink::clear() {
   CONSOLE_SCREEN_BUFFER_INFO screen{};
   if (::GetConsoleScreenBufferInfo(console_, &screen) == 0) {
     return;  // no console after all: nothing to clear, as at a pipe
   }
-  const WindowClear clear = windowClearOf(screen);
-  DWORD done = 0;
-  static_cast<void>(::FillConsoleOutputCharacterA(console_, ' ', clear.cells, clear.first, &done));
-  static_cast<void>(
-      ::FillConsoleOutputAttribute(console_, screen.wAttributes, clear.cells, clear.first, &done));
-  static_cast<void>(::SetConsoleCursorPosition(console_, clear.home));
+  HandleConsoleCells console(console_);
+  clearWindow(screen, console);
 }

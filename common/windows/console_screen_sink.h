@@ -29,6 +29,27 @@ struct WindowClear {
 };
 WindowClear windowClearOf(const CONSOLE_SCREEN_BUFFER_INFO& screen);
 
+// The console calls a clear makes, behind an interface so that a test can
+// stand in a console that wine cannot make (a window scrolled right, whose
+// top row keeps text left of the window).
+class ConsoleCells {
+ public:
+  ConsoleCells() = default;
+  ConsoleCells(const ConsoleCells&) = delete;
+  ConsoleCells& operator=(const ConsoleCells&) = delete;
+  virtual ~ConsoleCells() = default;
+  // As FillConsoleOutputCharacterA and FillConsoleOutputAttribute: cells
+  // cells from first on, row after row.
+  virtual void fillCharacters(char character, DWORD cells, COORD first) = 0;
+  virtual void fillAttributes(WORD attributes, DWORD cells, COORD first) = 0;
+  virtual void moveCursor(COORD to) = 0;
+};
+
+// Fills the window's rows of console, described by screen, with blanks in
+// the current colours (windowClearOf) and puts the cursor at the window's
+// top left.
+void clearWindow(const CONSOLE_SCREEN_BUFFER_INFO& screen, ConsoleCells& console);
+
 class ConsoleScreenSink final : public OutputSink {
  public:
   ConsoleScreenSink(OutputSink& next, HANDLE console) : next_(next), console_(console) {}

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "control_event.h"
 #include "key_input_mode.h"
 
 namespace {
@@ -80,18 +81,21 @@ void restoreAfterCrash() {
   }
 }
 
+// Ends the process without running any DLL's detach code. The handler runs
+// on a thread of its own while the main thread may hold a lock (the heap's,
+// the C runtime's); ExitProcess would end that thread and then run the
+// detach code, which hangs on such a lock. After the restore nothing is left
+// to do: every sink writes straight to its handle, so no buffer waits to be
+// flushed.
 BOOL WINAPI endOnControlEvent(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      restoreConsole();
-      ::ExitProcess(STATUS_CONTROL_C_EXIT);
-    default:
-      return FALSE;
+  if (!controlEventEndsProgram(event)) {
+    return FALSE;
   }
+  restoreConsole();
+  static_cast<void>(::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT));
+  // TerminateProcess on the process itself does not return; should it fail,
+  // the process must still end.
+  ::ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 // The crash handlers the session replaced, put back at its end; each crash

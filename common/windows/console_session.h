@@ -6,14 +6,17 @@
 // the destructor puts them back. On Ctrl-C, Ctrl-Break, the console window
 // closing, log-off or shutdown the handler puts them back and ends the
 // process with STATUS_CONTROL_C_EXIT, the status of a console program
-// ended by Ctrl-C. A crash puts them back too: abort (SIGABRT),
-// std::terminate and an exception nothing handles (an access violation)
-// restore before the process ends as it would have. The handlers are in
-// place before the console is changed, and one lock keeps the control
-// handler's restore apart from the session's start and end (the design is
-// argued in console_session.cpp). Where there is no console (a program started with piped
-// input under wine, or detached), the code pages are left alone. At most
-// one session exists at a time.
+// ended by Ctrl-C, without running any DLL's detach code. A crash puts
+// them back too: abort (SIGABRT), std::terminate and an exception nothing
+// handles (an access violation) restore before the process ends as it
+// would have. The code pages are changed and restored whether or not
+// standard input is a console (script mode at a console writes its screens
+// to that console too). The handlers are in place before the console is
+// changed, and one lock keeps the control handler's restore apart from the
+// session's start and end (the design is argued in console_session.cpp).
+// Where there is no console (a program started with piped input under
+// wine, or detached), the code pages are left alone. At most one session
+// exists at a time.
 #pragma once
 
 // Private to the Windows console layer (its sources and its tests, which

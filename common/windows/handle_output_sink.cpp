@@ -7,9 +7,8 @@
 #include "system_error_text.h"
 
 void HandleOutputSink::put(std::string_view text) {
-  // Every command writes, so a reserve spent on a refused command is held
-  // again before the next one; the refusal's own report runs after the
-  // command's memory has gone back.
+  // A reserve that could not be held again when its failure was handled
+  // (memory still short then) is tried again at each write.
   refillOutOfMemoryReserve();
   // WriteFile takes a 32-bit count; a console also prefers modest pieces.
   constexpr std::size_t kLargestWrite = std::size_t{1} << 20;

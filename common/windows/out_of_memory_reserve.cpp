@@ -23,11 +23,25 @@ std::unique_ptr<void, FreeBlock>& reserve() {
   return block;
 }
 
+// The std::bad_alloc the new handler throws. Its end, when the handler that
+// caught it is done (the failed command's memory given back by then), holds
+// the reserve again: a second failure before anything else runs, in the
+// same command or the next, finds it as the first did.
+class ReserveSpent final : public std::bad_alloc {
+ public:
+  ReserveSpent() = default;
+  ReserveSpent(const ReserveSpent&) = default;
+  ReserveSpent& operator=(const ReserveSpent&) = default;
+  ReserveSpent(ReserveSpent&&) = default;
+  ReserveSpent& operator=(ReserveSpent&&) = default;
+  ~ReserveSpent() override { refillOutOfMemoryReserve(); }
+};
+
 // The failed allocation fails the command at once, as it would with no
 // handler; giving the reserve back first leaves room for the throw.
 void spendReserveAndFail() {
   reserve().reset();
-  throw std::bad_alloc();
+  throw ReserveSpent();
 }
 
 }  // namespace
@@ -43,4 +57,8 @@ void refillOutOfMemoryReserve() noexcept {
     // quietly, without a throw that would need the heap.
     reserve().reset(std::malloc(kReserveBytes));  // NOLINT(cppcoreguidelines-no-malloc)
   }
+}
+
+bool outOfMemoryReserveHeld() noexcept {
+  return reserve() != nullptr;
 }

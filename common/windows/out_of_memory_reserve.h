@@ -7,7 +7,9 @@
 // left that fails, the runtime throws a lock error, whose allocation fails
 // the same way, and the recursion ends in a stack overflow. So the program
 // never lets a std::bad_alloc be thrown with the heap full: the new handler
-// gives this block back first, and the exception is made from it.
+// gives this block back first, and the exception is made from it. The
+// exception, once handled, holds the block again, so that every failure of
+// a run finds it, however many come in a row.
 #pragma once
 
 // Holds the reserve and installs the new handler that spends it. Call it at
@@ -17,3 +19,6 @@ void holdOutOfMemoryReserve();
 // Holds the reserve again after a failed allocation spent it; quietly keeps
 // none while memory is still short.
 void refillOutOfMemoryReserve() noexcept;
+
+// True while the reserve is held.
+bool outOfMemoryReserveHeld() noexcept;

@@ -8,6 +8,7 @@
 
 #include "memory_room.h"
 #include "platform.h"
+#include "recent_memory_room.h"
 
 namespace {
 
@@ -37,14 +38,9 @@ constexpr std::chrono::milliseconds kFreshFor{100};
 // moved to another group.
 std::optional<std::uint64_t> systemRoom() {
   static const std::optional<MemoryCgroup> cgroup = processMemoryCgroup("/");
-  static std::optional<std::uint64_t> room;
-  static std::optional<std::chrono::steady_clock::time_point> readAt;
-  const auto now = std::chrono::steady_clock::now();
-  if (!readAt || now - *readAt >= kFreshFor) {
-    room = memoryRoom("/", cgroup);
-    readAt = now;
-  }
-  return room;
+  static RecentMemoryRoom room([] { return memoryRoom("/", cgroup); },
+                               [] { return std::chrono::steady_clock::now(); }, kFreshFor);
+  return room.get();
 }
 
 }  // namespace

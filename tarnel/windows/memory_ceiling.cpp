@@ -5,6 +5,7 @@
 
 #include "job_memory_room.h"
 #include "platform.h"
+#include "system_memory_room.h"
 
 namespace {
 
@@ -29,13 +30,7 @@ std::uint64_t platformMemoryCeiling() {
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
   if (::GlobalMemoryStatusEx(&status) != 0) {
-    // What the system can commit now (its commit limit, memory and page
-    // files, less what every process has committed: the counterpart of
-    // Linux's available memory and free swap), and the address space the
-    // process has left. The machine's physical memory is no bound of its
-    // own: the commit room is what a commit can get.
-    ceiling = std::min<std::uint64_t>(ceiling, status.ullAvailPageFile);
-    ceiling = std::min<std::uint64_t>(ceiling, status.ullAvailVirtual);
+    ceiling = std::min(ceiling, systemMemoryRoom(status));
   }
   return ceiling;
 }

@@ -1,7 +1,8 @@
 // Backspace at a number prompt: it takes back exactly the character typed
 // last, whether the terminal sends UTF-8 (several bytes a letter) or
 // Windows-1250 (luit, the Windows console: one byte a letter), and wipes one
-// cell for it, so the echoed line and the line read always agree.
+// cell for it, so the echoed line and the line read always agree; and
+// Ctrl-D, which gives up on the prompt only on an empty line.
 #include "line_editor.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ TEST_P(LineEditorBackspace, ErasesTheLastCharacterTyped) {
 }
 
 constexpr char kBs[] = "\x7f";
+constexpr char kCtrlH[] = "\x08";
 constexpr char kWipe[] = "\b \b";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("7\xb3\xc5\x82\xb3") + kBs + kBs + kBs + "\r", "7",
                  std::string("7\xb3\xc5\x82\xb3") + kWipe + kWipe + kWipe + "\n"},
         EditCase{"CtrlUWipesEveryCharacter", std::string("7\xb3\xc5\x82") + "\x15\r", "",
-                 std::string("7\xb3\xc5\x82") + kWipe + kWipe + kWipe + "\n"}),
+                 std::string("7\xb3\xc5\x82") + kWipe + kWipe + kWipe + "\n"},
+        // Ctrl-H (0x08) is Backspace as Delete is: what the Windows console
+        // layer hands over for the Backspace key, and what some terminals
+        // send for it.
+        EditCase{"CtrlHDigit", std::string("12") + kCtrlH + "\r", "1",
+                 std::string("12") + kWipe + "\n"},
+        EditCase{"CtrlHWindows1250LetterAndDigit", std::string("12\xb3") + kCtrlH + kCtrlH + "\r",
+                 "1", std::string("12\xb3") + kWipe + kWipe + "\n"},
+        EditCase{"CtrlHAndDeleteMixed", std::string("123\xc5\x82") + kCtrlH + kBs + kCtrlH + "\r",
+                 "1", std::string("123\xc5\x82") + kWipe + kWipe + kWipe + "\n"},
+        EditCase{"CtrlHOnAnEmptyLineDoesNothing", std::string(kCtrlH) + "5\r", "5", "5\n"}),
     [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
 // The byte counts of the characters of text, from its end backwards, as
@@ -127,5 +139,47 @@ TEST(LineEditorBackspace, SplitsAsTheKeyDecoderReads) {
     ASSERT_EQ(charactersFromTheEnd(ended), keysFromTheStart(ended)) << testing::PrintToString(text);
   }
 }
+
+// Ctrl-D gives up on the prompt only while the line is empty, as a shell's
+// Ctrl-D ends its input only on an empty line; with text typed it does
+// nothing, not even echo.
+struct CtrlDCase {
+  const char* name;
+  std::string typed;
+  LineRead result;
+  std::string line;  // what the line holds at the end
+  std::string echo;  // everything put on the screen
+};
+
+void PrintTo(const CtrlDCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LineEditorCtrlD : public testing::TestWithParam<CtrlDCase> {};
+
+TEST_P(LineEditorCtrlD, GivesUpOnlyOnAnEmptyLine) {
+  const CtrlDCase& c = GetParam();
+  StringByteSource input(c.typed);
+  std::string line;
+  std::string echo;
+  EXPECT_EQ(editLine(input, line, [&](std::string_view text) { echo += text; }), c.result);
+  EXPECT_EQ(line, c.line);
+  EXPECT_EQ(echo, c.echo);
+  EXPECT_EQ(input.arrived(), "k") << "the key after the read is left for the next read";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineEditorCtrlD,
+    testing::Values(CtrlDCase{"OnAnEmptyLine", "\x04k", LineRead::cancel, "", ""},
+                    CtrlDCase{"AfterTextIsIgnored", "12\x04\rk", LineRead::ok, "12", "12\n"},
+                    CtrlDCase{"BetweenDigitsIsIgnored",
+                              "1\x04\x04"
+                              "2\rk",
+                              LineRead::ok, "12", "12\n"},
+                    CtrlDCase{"AfterTextErasedWithBackspace", std::string("1") + kBs + "\x04k",
+                              LineRead::cancel, "", std::string("1") + kWipe},
+                    CtrlDCase{"AfterCtrlU", "34\x15\x04k", LineRead::cancel, "",
+                              std::string("34") + kWipe + kWipe}),
+    [](const testing::TestParamInfo<CtrlDCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """console_owner_test.exe at a pseudo-terminal of its own.
 
-    console_owner.py WINE CONSOLE_OWNER_TEST_EXE TARNEL_EXE CRASH_CHILD_EXE
+    console_owner.py WINE CONSOLE_OWNER_TEST_EXE TARNEL_EXE LIRROW_EXE CRASH_CHILD_EXE
 
 Under wine a program gets a console when it starts at a terminal; the test
 program owns that console and runs the programs on it as its children. What
@@ -22,13 +22,13 @@ TIMEOUT = 240
 
 
 def main():
-    wine, owner, tarnel, child = sys.argv[1:5]
+    wine, owner, tarnel, lirrow, child = sys.argv[1:6]
     os.environ.setdefault("WINEDEBUG", "-all")
     with tempfile.TemporaryDirectory() as folder:
         report = os.path.join(folder, "report.txt")
         pid, terminal = pty.fork()
         if pid == 0:
-            os.execvp(wine, [wine, owner, tarnel, child, report])
+            os.execvp(wine, [wine, owner, tarnel, lirrow, child, report])
         # 100 columns, 40 rows, as a terminal window would be.
         fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 100, 0, 0))
         deadline = time.monotonic() + TIMEOUT

@@ -1,13 +1,14 @@
 // The programs as a shell runs them: a child sharing a console that this
 // test owns. Each test sets the console to a known input mode and code pages
 // (437 in, 850 out, as a Western European cmd has them), starts tarnel.exe
-// or the crash child on it, types keys into the console (WriteConsoleInputW)
-// and checks, once the child has ended, that the console's input mode and
-// both code pages are exactly what they were, whichever way it ended. The
+// or lirrow.exe or the crash child on it, types keys into the console
+// (WriteConsoleInputW) or gives the child its input from a file, and
+// checks, once the child has ended, that the console's input mode and both
+// code pages are exactly what they were, whichever way it ended. The
 // test program needs a console of its own: console_owner.py runs it at a
 // pseudo-terminal, where wine gives it one.
 //
-//   console_owner_test.exe [gtest options] TARNEL_EXE CRASH_CHILD_EXE REPORT
+//   console_owner_test.exe [gtest options] TARNEL_EXE LIRROW_EXE CRASH_CHILD_EXE REPORT
 //
 // GoogleTest's report goes to the file REPORT, not to the console the tests
 // read.
@@ -27,6 +28,7 @@
 namespace {
 
 std::wstring tarnelPath;
+std::wstring lirrowPath;
 std::wstring crashChildPath;
 
 constexpr DWORD kStatusControlC = 0xC000013AUL;
@@ -168,12 +170,12 @@ class ConsoleOwner : public ::testing::Test {
   }
 
   void start(const std::wstring& program, const std::wstring& arguments, HANDLE output,
-             DWORD flags = 0) {
+             DWORD flags = 0, HANDLE input = nullptr) {
     std::wstring command = L"\"" + program + L"\"" + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input_;
+    startup.hStdInput = input == nullptr ? input_ : input;
     startup.hStdOutput = output;
     startup.hStdError = screen_;
     ASSERT_NE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, flags, nullptr,
@@ -273,6 +275,89 @@ TEST_F(ConsoleOwner, FailedWriteLeavesTheConsoleAsItWas) {
   ::CloseHandle(write);
   EXPECT_EQ(waitForEnd(), 1U);
   EXPECT_EQ(state(), before_);
+}
+
+// Script mode at a console, as `tarnel < examples\demo.keys` in cmd: the
+// input is a file, the screens go to the console in code page 1250, and
+// both code pages come back at the end.
+struct ScriptRun {
+  const char* name;
+  const std::wstring* program;
+  const char* keys;
+  const char* lastText;  // what the window shows at the end
+};
+
+void PrintTo(const ScriptRun& run, std::ostream* out) {
+  *out << run.name;
+}
+
+class ConsoleOwnerScriptMode : public ConsoleOwner,
+                               public ::testing::WithParamInterface<ScriptRun> {};
+
+TEST_P(ConsoleOwnerScriptMode, InputFromAFileLeavesTheConsoleAsItWas) {
+  const std::filesystem::path keys =
+      std::filesystem::temp_directory_path() /
+      ("console_owner_keys_" + std::to_string(::GetCurrentProcessId()) + ".txt");
+  {
+    std::ofstream file(keys, std::ios::binary);
+    file << GetParam().keys;
+  }
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE input = ::CreateFileW(keys.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                               &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(input, INVALID_HANDLE_VALUE);
+  start(*GetParam().program, L"", screen_, 0, input);
+  ::CloseHandle(input);
+  EXPECT_EQ(waitForEnd(), 0U);
+  std::filesystem::remove(keys);
+  EXPECT_EQ(state(), before_);
+  EXPECT_TRUE(waitForText(GetParam().lastText)) << "the input was not played through:\n"
+                                                << ::testing::PrintToString(windowRows());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothPrograms, ConsoleOwnerScriptMode,
+    ::testing::Values(ScriptRun{"tarnel", &tarnelPath, "13\n\nw\nq", "EXIT"},
+                      ScriptRun{"lirrow", &lirrowPath, "\n\n\n", "porzadek - koniec"}),
+    [](const ::testing::TestParamInfo<ScriptRun>& run) { return std::string(run.param.name); });
+
+// The control handler ends the process without running detach code: the
+// crash child holds a lock that a DLL's detach code needs, as a thread in
+// the middle of an allocation holds the heap's when the Ctrl-C comes, and
+// must still end at once on Ctrl-C, the console restored.
+TEST_F(ConsoleOwner, CtrlCEndsWithoutRunningDetachCode) {
+  start(crashChildPath, L" locked", screen_);
+  ASSERT_TRUE(waitForText("lock held, waiting for Ctrl-C"));
+  ASSERT_NE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0), 0);
+  EXPECT_EQ(waitForEnd(), kStatusControlC);
+  EXPECT_EQ(state(), before_);
+}
+
+// Ctrl-C at any moment of heavy allocation and output: vectors made at
+// random by the hundred thousand, then listed, with the Ctrl-C at a
+// different moment each round, from the dialog's last key to well into the
+// listing. Each round ends promptly, with Ctrl-C's status and the console
+// as it was.
+TEST_F(ConsoleOwner, CtrlCDuringHeavyAllocationEndsPromptly) {
+  for (const int wait : {0, 40, 170, 390, 650, 980, 1400}) {
+    SCOPED_TRACE("Ctrl-C after " + std::to_string(wait) + " ms");
+    clearWindow();
+    startTarnel();
+    ASSERT_TRUE(waitForText(kMenuEnd));
+    typeCharacter('l');
+    for (const char key : std::string("200000\r0\r60\r")) {
+      if (key == '\r') {
+        typeKey(VK_RETURN, L'\r');
+      } else {
+        typeCharacter(key);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    ASSERT_NE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0), 0);
+    EXPECT_EQ(waitForEnd(), kStatusControlC);
+    EXPECT_EQ(state(), before_);
+    ASSERT_NE(::FlushConsoleInputBuffer(input_), 0);
+  }
 }
 
 struct Crash {
@@ -384,16 +469,17 @@ TEST_F(ConsoleOwner, TypedDigitsStayOnTheConsoleWhenOutputIsAFile) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc != 4) {
-    static_cast<void>(
-        std::fprintf(stderr, "usage: console_owner_test TARNEL_EXE CRASH_CHILD_EXE REPORT\n"));
+  if (argc != 5) {
+    static_cast<void>(std::fprintf(
+        stderr, "usage: console_owner_test TARNEL_EXE LIRROW_EXE CRASH_CHILD_EXE REPORT\n"));
     return 2;
   }
-  if (std::freopen(argv[3], "w", stdout) == nullptr) {
+  if (std::freopen(argv[4], "w", stdout) == nullptr) {
     return 2;
   }
   tarnelPath = widened(argv[1]);
-  crashChildPath = widened(argv[2]);
+  lirrowPath = widened(argv[2]);
+  crashChildPath = widened(argv[3]);
   // A crash of a child is expected: no debugger, no error box.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
   if (::SetConsoleCtrlHandler(keepRunning, TRUE) == 0) {

@@ -5,7 +5,14 @@
 // that the session put the console back even so. With "message" it ends
 // its session and then writes an error line with a system message in
 // Polish on standard error, as a program does after a failure, for the
-// owner to read from the console in the console's own code page.
+// owner to read from the console in the console's own code page. With
+// "locked" it loads detach_probe.dll, leaves the DLL's lock held, as a
+// thread in the middle of an allocation holds the heap's, says so on
+// standard output and waits for the owner's Ctrl-C: the control handler
+// must end the process without running the DLL's detach code, which would
+// wait for that lock for ever.
+#include <windows.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -43,6 +50,28 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "fault") == 0) {
     *nowhere = 1;
+  }
+  if (std::strcmp(argv[1], "locked") == 0) {
+    HMODULE probe = ::LoadLibraryW(L"detach_probe.dll");
+    if (probe == nullptr) {
+      return 6;
+    }
+    using HoldLock = void (*)();
+    const auto holdLock =
+        reinterpret_cast<HoldLock>(   // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+            reinterpret_cast<void*>(  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+                ::GetProcAddress(probe, "holdDetachProbeLock")));
+    if (holdLock == nullptr) {
+      return 6;
+    }
+    holdLock();
+    constexpr char kWaiting[] = "lock held, waiting for Ctrl-C\r\n";
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), kWaiting, sizeof kWaiting - 1, &written,
+                nullptr);
+    for (;;) {
+      ::Sleep(1000);
+    }
   }
   return 5;
 }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "string_sink.h"
 #include "terminal_codes.h"
@@ -50,6 +53,10 @@ struct ClearCase {
   COORD home;
 };
 
+void PrintTo(const ClearCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class WindowClearOf : public ::testing::TestWithParam<ClearCase> {};
 
 // Only the window's rows, from its top; the rows above (scrollback) and
@@ -83,5 +90,75 @@ INSTANTIATE_TEST_SUITE_P(
                   200 * 25,
                   {40, 100}}),
     [](const ::testing::TestParamInfo<ClearCase>& info) { return std::string(info.param.name); });
+
+// A console's buffer in memory: its characters and colours, row after row,
+// filled as the console API fills them (on across row ends, up to the
+// buffer's end).
+class BufferCells final : public ConsoleCells {
+ public:
+  BufferCells(SHORT width, SHORT height)
+      : width_(width),
+        characters_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 'x'),
+        attributes_(characters_.size(), kOldAttributes) {}
+
+  void fillCharacters(char character, DWORD cells, COORD first) override {
+    fill(characters_, character, cells, first);
+  }
+  void fillAttributes(WORD attributes, DWORD cells, COORD first) override {
+    fill(attributes_, attributes, cells, first);
+  }
+  void moveCursor(COORD to) override { cursor = to; }
+
+  [[nodiscard]] char character(int column, int row) const { return characters_[at(column, row)]; }
+  [[nodiscard]] WORD attributes(int column, int row) const { return attributes_[at(column, row)]; }
+
+  static constexpr WORD kOldAttributes = 0x07;
+  COORD cursor{-1, -1};
+
+ private:
+  [[nodiscard]] std::size_t at(int column, int row) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(column);
+  }
+  template <typename Cell>
+  void fill(std::vector<Cell>& cells, Cell value, DWORD count, COORD first) {
+    for (std::size_t i = at(first.X, first.Y); i < cells.size() && count > 0; ++i, --count) {
+      cells[i] = value;
+    }
+  }
+
+  SHORT width_;
+  std::vector<char> characters_;
+  std::vector<WORD> attributes_;
+};
+
+// On every console of the table, a clear blanks every cell of the window's
+// rows, left of the window too, in the current colours; leaves every other
+// row as it was; and puts the cursor at the window's top left.
+TEST_P(WindowClearOf, ClearWindowBlanksTheWindowsRowsAndNothingElse) {
+  CONSOLE_SCREEN_BUFFER_INFO screen = GetParam().screen;
+  screen.wAttributes = 0x1e;  // yellow on blue
+  BufferCells console(screen.dwSize.X, screen.dwSize.Y);
+  clearWindow(screen, console);
+  int wrong = 0;
+  for (int row = 0; row < screen.dwSize.Y; ++row) {
+    const bool inWindow = row >= screen.srWindow.Top && row <= screen.srWindow.Bottom;
+    for (int column = 0; column < screen.dwSize.X; ++column) {
+      const char character = inWindow ? ' ' : 'x';
+      const WORD attributes = inWindow ? screen.wAttributes : BufferCells::kOldAttributes;
+      if (console.character(column, row) != character ||
+          console.attributes(column, row) != attributes) {
+        if (++wrong <= 5) {
+          ADD_FAILURE() << "cell " << column << ", row " << row << " holds '"
+                        << console.character(column, row) << "' in colours "
+                        << console.attributes(column, row);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(console.cursor.X, screen.srWindow.Left);
+  EXPECT_EQ(console.cursor.Y, screen.srWindow.Top);
+}
 
 }  // namespace

@@ -56,14 +56,23 @@ class LinuxTerminal {
     return lines.map((line) => line.trimEnd());
   }
 
-  // The screen once it has not changed for a while after the last keys.
-  async settledScreen({quietMs = 800, timeoutMs = 30000} = {}) {
+  // The screen once the program has answered the last keys: when `before` is
+  // given, the screen first has to change from it (a loaded machine may be
+  // slow to answer); then it must stay as it is for a while.
+  async settledScreen({before = null, quietMs = 800, timeoutMs = 30000} = {}) {
     const deadline = Date.now() + timeoutMs;
+    const pause = () => new Promise((resolve) => setTimeout(resolve, 50));
     let screen = this.capture();
+    const changeDeadline = Date.now() + 10000;
+    while (before !== null && screen.join('\n') === before.join('\n') &&
+           Date.now() < changeDeadline) {
+      await pause();
+      screen = this.capture();
+    }
     let since = Date.now();
     while (Date.now() - since < quietMs) {
       if (Date.now() > deadline) throw new Error('the Linux terminal never settled');
-      await new Promise((resolve) => setTimeout(resolve, 50));
+      await pause();
       const next = this.capture();
       if (next.join('\n') !== screen.join('\n')) {
         screen = next;

@@ -62,12 +62,17 @@ async function playAgainstLinux({program = 'tarnel', steps, linuxCommand}) {
   const linux = new LinuxTerminal(linuxCommand ?? quote(path.join(linuxBin, program)));
   const page = await openPage(browser, `?program=${program}`);
   try {
+    let before = null;
     for (const [index, step] of steps.entries()) {
       for (const action of step.keys ?? []) {
         linux.send(action);
         await send(page, action);
       }
-      const expected = await linux.settledScreen();
+      // Keys the Linux terminal sees change its screen, unless the step says not.
+      const changes = (step.keys ?? []).some((action) => action.kind !== 'session') &&
+                      step.changes !== false;
+      const expected = await linux.settledScreen({before: changes ? before : null});
+      before = expected;
       await expectScreen(page, expected, `step ${index + 1} (${step.what})`);
       if (step.onScreen) await step.onScreen(page, linux);
     }
@@ -158,7 +163,7 @@ test('Ctrl-C ends the program, and the page says so', async () => {
   await playAgainstLinux({
     steps: [
       {what: 'add', keys: [text('1'), text('4')]},
-      {what: 'Ctrl-C at the number prompt', keys: [ctrl('c')],
+      {what: 'Ctrl-C at the number prompt', keys: [ctrl('c')], changes: false,
        onScreen: (page, linux) => expectExitAsOnLinux(page, linux, true)},
     ],
   });
@@ -184,7 +189,7 @@ test("lirrow's three keys", async () => {
       {what: 'the start'},
       {what: 'the first key', keys: [text('a')]},
       {what: 'the second key', keys: [key('Enter')]},
-      {what: 'the third key', keys: [text(' ')],
+      {what: 'the third key, which ends it', keys: [text(' ')], changes: false,
        onScreen: (page, linux) =>
            linux.exitStatus().then((status) =>
                expectStatus(page, `lirrow ended with exit status ${status}.`, 'the exit status'))},

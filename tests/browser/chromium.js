@@ -111,6 +111,18 @@ function pasteInto(page, text) {
   }, text);
 }
 
+// A file dropped on the page, as the browser delivers a drop from the desktop.
+function dropOn(page, file) {
+  return page.evaluate((name, latin) => {
+    const files = new DataTransfer();
+    files.items.add(new File([Uint8Array.from(latin, (c) => c.charCodeAt(0))], name));
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      document.querySelector('#terminal').dispatchEvent(
+          new DragEvent(type, {dataTransfer: files, bubbles: true, cancelable: true}));
+    }
+  }, path.basename(file), fs.readFileSync(file).toString('latin1'));
+}
+
 async function send(page, action) {
   switch (action.kind) {
     case 'text':
@@ -132,6 +144,9 @@ async function send(page, action) {
       await chooser.uploadFile(action.value);
       break;
     }
+    case 'drop':
+      await dropOn(page, action.value);
+      break;
     default:
       throw new Error(`unknown action ${action.kind}`);
   }

@@ -101,6 +101,7 @@ class LinuxTerminal {
         break;
       }
       case 'session':
+      case 'drop':
         break; // the command reads the file itself
       default:
         throw new Error(`unknown action ${action.kind}`);

@@ -36,8 +36,10 @@ const text = (value) => ({kind: 'text', value});
 const key = (value) => ({kind: 'key', value});
 const ctrl = (value) => ({kind: 'ctrl', value});
 const paste = (value) => ({kind: 'paste', value});
-// A session file chosen on the page; the Linux command reads it itself.
+// A session file chosen on the page, or dropped on it; the Linux command
+// reads it itself.
 const playFile = (value) => ({kind: 'session', value});
+const dropFile = (value) => ({kind: 'drop', value});
 
 let browser;
 before(async () => {
@@ -69,7 +71,7 @@ async function playAgainstLinux({program = 'tarnel', steps, linuxCommand}) {
         await send(page, action);
       }
       // Keys the Linux terminal sees change its screen, unless the step says not.
-      const changes = (step.keys ?? []).some((action) => action.kind !== 'session') &&
+      const changes = (step.keys ?? []).some((action) => !['session', 'drop'].includes(action.kind)) &&
                       step.changes !== false;
       const expected = await linux.settledScreen({before: changes ? before : null});
       before = expected;
@@ -224,7 +226,9 @@ async function downloaded(page, folder, name) {
 
 for (const session of sessions) {
   const name = path.basename(session);
-  test(`session file ${name}: screen and download as tarnel < ${name} on Linux`, async () => {
+  const dropped = name.includes('crlf');
+  const how = dropped ? 'dropped on the page' : 'chosen';
+  test(`session file ${name} ${how}: screen and download as tarnel < ${name} on Linux`, async () => {
     const tarnel = path.join(linuxBin, 'tarnel');
     const linuxOutput = execFileSync(tarnel, {input: fs.readFileSync(session)});
     const downloads = fs.mkdtempSync(path.join(sessionsDir, 'downloads-'));
@@ -232,7 +236,8 @@ for (const session of sessions) {
       // Output to a pipe, as the download is: plain text, no clear codes.
       linuxCommand: `${quote(tarnel)} < ${quote(session)} | cat`,
       steps: [
-        {what: 'the session played', keys: [playFile(session)], onScreen: async (page, linux) => {
+        {what: 'the session played', keys: [dropped ? dropFile(session) : playFile(session)],
+         onScreen: async (page, linux) => {
            const status = await linux.exitStatus();
            await expectStatus(page, `tarnel played ${name} and ended with exit status ${status}.`,
                               'the session');

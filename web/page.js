@@ -40,7 +40,7 @@
   // Starts a fresh run of the program; its output goes to the terminal and,
   // when given, to keep. Resolves with the run.
   function start({interactive, keep, onExit}) {
-    const run = {};
+    const run = {errors: []};
     run.host = new OrvendaConsoleHost({
       interactive,
       onOutput(bytes) {
@@ -49,18 +49,23 @@
         terminal.write(outputDecoder.decode(bytes));
       },
       onExit(status, interrupted) {
-        if (current === run) onExit(status, interrupted);
+        if (current !== run) return;
+        onExit(status, interrupted);
+        // The program's own error lines, if it wrote any, after what the page says.
+        if (run.errors.length > 0) showStatus(`${statusLine.textContent} ${run.errors.join(' ')}`);
       },
       onError(text) {
-        if (current === run) showStatus(`${statusLine.textContent} ${text}`.trim());
+        run.errors.push(text);
       },
     });
     current = run;
     terminal.reset();
     runAgain.hidden = true;
-    factories[program]({orvendaHost: run.host.host}).catch((error) => {
-      if (current === run) showStatus(`${program} could not start: ${error}`);
-    });
+    Promise.resolve()
+        .then(() => factories[program]({orvendaHost: run.host.host}))
+        .catch((error) => {
+          if (current === run) showStatus(`${program} could not start: ${error}`);
+        });
     return run;
   }
 

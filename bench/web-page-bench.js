@@ -43,13 +43,15 @@ function commandOutput(keys, heading) {
   return Buffer.concat([clear, output.subarray(start, end)]);
 }
 
-const menuBytes = Buffer.concat([clear, scriptOutput('').subarray(0, scriptOutput('').indexOf('EXIT'))]);
+const endOfInput = scriptOutput(''); // the menu, then EXIT at the end of input
+const menuBytes = Buffer.concat([clear, endOfInput.subarray(0, endOfInput.indexOf('EXIT'))]);
 const tableKeys = '11\nxr1\n100000\nx'; // vector 1 lengthened to 100,000 elements
 const listingBytes = commandOutput(`${tableKeys}w`, '[w] Wyswietl');
 const pasteText = `${'0'.repeat(1024 * 1024 - 2)}3\n`;
 // What the terminal shows of it: the prompt, the echo, the vector.
 const pasteEcho = Buffer.from(
-    `\x1b[H\x1b[2J[1] Dodaj Wektor\n\nPodaj dlugosc wektora : ${pasteText}\nwektor 1: [10] [11] [12]\n`,
+    `\x1b[H\x1b[2J[1] Dodaj Wektor\n\nPodaj dlugosc wektora : ${pasteText}` +
+        '\nwektor 1: [10] [11] [12]\n',
     'latin1');
 
 // The floor: xterm.js with the page's own options and styles, no program.
@@ -231,7 +233,8 @@ const measures = [
                   `${cell(median(floorTimes))}   ${median(ratios).toFixed(2).padStart(8)}      ` +
                   `< ${measure.goal}`);
       console.log(`  page: ${pageTimes.map((t) => t.toFixed(0)).join(' ')};` +
-                  ` floor (${measure.floorWhat}): ${floorTimes.map((t) => t.toFixed(0)).join(' ')}`);
+                  ` floor (${measure.floorWhat}): ` +
+                  floorTimes.map((t) => t.toFixed(0)).join(' '));
     }
   } finally {
     await browser.close();

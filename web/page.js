@@ -113,7 +113,8 @@
       keep: output,
       onExit(status, interrupted) {
         showStatus(interrupted
-                       ? `${program} was ended by Ctrl-C while playing ${file.name} (exit status ${status}).`
+                       ? `${program} was ended by Ctrl-C while playing ${file.name} ` +
+                             `(exit status ${status}).`
                        : `${program} played ${file.name} and ended with exit status ${status}.`);
         offerDownload(output, `${program}-${name}.out`);
         offerRunAgain();

@@ -15,7 +15,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const {LinuxTerminal, quote} = require('./linux_terminal');
+const {LinuxTerminal, quote, rows} = require('./linux_terminal');
 const {launchChromium, openPage, screenOf, expectScreen, expectStatus, send, siteDir} =
     require('./chromium');
 
@@ -25,7 +25,8 @@ const linuxBin = process.env.ORVENDA_LINUX_BIN
     : ['build/bin', 'build-programs/bin']
         .map((folder) => path.join(root, folder))
         .find((folder) => fs.existsSync(path.join(folder, 'tarnel')));
-const artifacts = path.resolve(root, process.env.ORVENDA_ARTIFACTS || 'build-web/browser-artifacts');
+const artifacts =
+    path.resolve(root, process.env.ORVENDA_ARTIFACTS || 'build-web/browser-artifacts');
 
 if (!linuxBin) throw new Error('no Linux build: run cmake --workflow --preset build first');
 if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
@@ -64,15 +65,18 @@ async function playAgainstLinux({program = 'tarnel', steps, linuxCommand}) {
   const linux = new LinuxTerminal(linuxCommand ?? quote(path.join(linuxBin, program)));
   const page = await openPage(browser, `?program=${program}`);
   try {
-    let before = null;
+    // The program draws its first screen at start, however slow that is;
+    // after that, keys the Linux terminal sees change its screen, unless
+    // the step says not.
+    let before = Array(rows).fill('');
     for (const [index, step] of steps.entries()) {
       for (const action of step.keys ?? []) {
         linux.send(action);
         await send(page, action);
       }
-      // Keys the Linux terminal sees change its screen, unless the step says not.
-      const changes = (step.keys ?? []).some((action) => !['session', 'drop'].includes(action.kind)) &&
-                      step.changes !== false;
+      const keysChange =
+          (step.keys ?? []).some((action) => !['session', 'drop'].includes(action.kind));
+      const changes = index === 0 || (keysChange && step.changes !== false);
       const expected = await linux.settledScreen({before: changes ? before : null});
       before = expected;
       await expectScreen(page, expected, `step ${index + 1} (${step.what})`);
@@ -123,7 +127,10 @@ test('Backspace after l with stroke at a number prompt takes back that one lette
       {what: 'a digit and l with stroke', keys: [text('1\u0142')]},
       {what: 'Backspace', keys: [key('Backspace')]},
       {what: 'length 13', keys: [text('3'), key('Enter')]},
-      {what: 'o acute and l with stroke are refused as a number', keys: [text('x1\u00f3\u0142'), key('Enter')]},
+      {
+        what: 'o acute and l with stroke are refused as a number',
+        keys: [text('x1\u00f3\u0142'), key('Enter')],
+      },
       {what: 'back to the menu', keys: [text('x')]},
     ],
   });
@@ -134,7 +141,8 @@ test('an arrow key is one unassigned key', async () => {
     steps: [
       {what: 'arrow up at the menu', keys: [key('ArrowUp')]},
       {what: 'the next key', keys: [text('x')]},
-      {what: 'arrow up while a command waits for its key', keys: [text('w'), key('ArrowUp')]},
+      {what: 'list', keys: [text('w')]},
+      {what: 'arrow up as the key the listing waits for', keys: [key('ArrowUp')]},
     ],
   });
 });
@@ -154,7 +162,8 @@ test('Esc exits with status 0, and a new run starts on the menu', async () => {
          await send(page, text('7'));
          await send(page, key('Enter'));
          await page.waitForFunction(
-             () => document.querySelector('.xterm-rows').textContent.includes('[10] [11] [12] [13] [14] [15] [16]'),
+             () => document.querySelector('.xterm-rows')
+                       .textContent.includes('[10] [11] [12] [13] [14] [15] [16]'),
              {timeout: 30000});
        }},
     ],
@@ -214,7 +223,7 @@ const sessions = fs.readdirSync(path.join(root, 'examples'))
   sessions.push(crlf);
 }
 
-async function downloaded(page, folder, name) {
+async function downloaded(folder, name) {
   const file = path.join(folder, name);
   const deadline = Date.now() + 30000;
   while (!fs.existsSync(file)) {
@@ -224,34 +233,44 @@ async function downloaded(page, folder, name) {
   return fs.readFileSync(file);
 }
 
+// Plays a session file on the page and compares the screen, the exit status
+// and the downloaded output with the Linux build's for the same file.
+async function playSessionAgainstLinux(session, how) {
+  const name = path.basename(session);
+  const tarnel = path.join(linuxBin, 'tarnel');
+  const linuxOutput = execFileSync(tarnel, {input: fs.readFileSync(session)});
+  const downloads = fs.mkdtempSync(path.join(sessionsDir, 'downloads-'));
+  const outName = `tarnel-${name.replace(/\.keys$/, '')}.out`;
+  // Output to a file, as the download is (plain text, no clear codes), then
+  // shown at the terminal; the status is tarnel's.
+  const linuxFile = path.join(downloads, 'linux.out');
+  const linuxCommand = `${quote(tarnel)} < ${quote(session)} > ${quote(linuxFile)}; ` +
+                       `status=$?; cat ${quote(linuxFile)}; (exit $status)`;
+  await playAgainstLinux({
+    linuxCommand,
+    steps: [{
+      what: 'the session played',
+      keys: [how === 'dropped' ? dropFile(session) : playFile(session)],
+      onScreen: async (page, linux) => {
+        const status = await linux.exitStatus();
+        await expectStatus(page, `tarnel played ${name} and ended with exit status ${status}.`,
+                           'the session');
+        const client = await page.createCDPSession();
+        await client.send('Browser.setDownloadBehavior',
+                          {behavior: 'allow', downloadPath: downloads});
+        await page.click('#download');
+        const bytes = await downloaded(downloads, outName);
+        assert.ok(bytes.equals(linuxOutput),
+                  `${outName} (${bytes.length} bytes) differs from the Linux output ` +
+                      `(${linuxOutput.length} bytes)`);
+      },
+    }],
+  });
+}
+
 for (const session of sessions) {
   const name = path.basename(session);
-  const dropped = name.includes('crlf');
-  const how = dropped ? 'dropped on the page' : 'chosen';
-  test(`session file ${name} ${how}: screen and download as tarnel < ${name} on Linux`, async () => {
-    const tarnel = path.join(linuxBin, 'tarnel');
-    const linuxOutput = execFileSync(tarnel, {input: fs.readFileSync(session)});
-    const downloads = fs.mkdtempSync(path.join(sessionsDir, 'downloads-'));
-    await playAgainstLinux({
-      // Output to a pipe, as the download is: plain text, no clear codes.
-      linuxCommand: `${quote(tarnel)} < ${quote(session)} | cat`,
-      steps: [
-        {what: 'the session played', keys: [dropped ? dropFile(session) : playFile(session)],
-         onScreen: async (page, linux) => {
-           const status = await linux.exitStatus();
-           await expectStatus(page, `tarnel played ${name} and ended with exit status ${status}.`,
-                              'the session');
-           const client = await page.createCDPSession();
-           await client.send('Browser.setDownloadBehavior',
-                             {behavior: 'allow', downloadPath: downloads});
-           await page.click('#download');
-           const outName = `tarnel-${name.replace(/\.keys$/, '')}.out`;
-           const bytes = await downloaded(page, downloads, outName);
-           assert.ok(bytes.equals(linuxOutput),
-                     `${outName} (${bytes.length} bytes) differs from the Linux output ` +
-                         `(${linuxOutput.length} bytes)`);
-         }},
-      ],
-    });
-  });
+  const how = name.includes('crlf') ? 'dropped' : 'chosen';
+  test(`session file ${name} ${how}: screen and download as tarnel < ${name} on Linux`,
+       () => playSessionAgainstLinux(session, how));
 }

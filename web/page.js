@@ -3,9 +3,17 @@
 // it ends, a fresh run on request, and session files played in script mode
 // with their exact output offered as a download.
 (function () {
-  const factories = {tarnel: window.createTarnel, lirrow: window.createLirrow};
+  // Each program's script defines its factory; only the one shown is loaded.
+  const factoryNames = {tarnel: 'createTarnel', lirrow: 'createLirrow'};
   const requested = new URLSearchParams(window.location.search).get('program');
-  const program = requested in factories ? requested : 'tarnel';
+  const program = requested in factoryNames ? requested : 'tarnel';
+  const factory = new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = `${program}.js`;
+    script.onload = () => resolve(window[factoryNames[program]]);
+    script.onerror = () => reject(new Error(`${program}.js did not load`));
+    document.body.append(script);
+  });
 
   const terminal = new Terminal({cols: 80, rows: 25, convertEol: true});
   const outputDecoder = new TextDecoder(OrvendaKeys.codePage);
@@ -61,11 +69,9 @@
     current = run;
     terminal.reset();
     runAgain.hidden = true;
-    Promise.resolve()
-        .then(() => factories[program]({orvendaHost: run.host.host}))
-        .catch((error) => {
-          if (current === run) showStatus(`${program} could not start: ${error}`);
-        });
+    factory.then((create) => create({orvendaHost: run.host.host})).catch((error) => {
+      if (current === run) showStatus(`${program} could not start: ${error}`);
+    });
     return run;
   }
 

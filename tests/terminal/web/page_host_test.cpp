@@ -52,14 +52,13 @@ std::string jsonString(const std::string& text) {
   return json + "\"";
 }
 
-// Runs program through the driver; a pause between arrivals, so that each
-// arrives on its own.
+// Runs program through the driver.
 ProcessResult runAtPage(const char* program, const std::vector<Step>& steps) {
   std::string session = "{\"program\": " + jsonString(program) + ", \"steps\": [";
   for (const Step& step : steps) {
     switch (step.kind) {
       case Step::keys:
-        session += "{\"keys\": " + jsonString(step.text) + "}, {\"pause\": 30}, ";
+        session += "{\"keys\": " + jsonString(step.text) + "}, ";
         break;
       case Step::pause:
         session += "{\"pause\": " + std::to_string(step.milliseconds) + "}, ";
@@ -100,8 +99,10 @@ class KeysAtThePage : public testing::TestWithParam<KeysCase> {};
 TEST_P(KeysAtThePage, WriteWhatTheyWriteInProcessAtATerminal) {
   std::vector<Step> steps;
   std::string allKeys;
+  // A pause after each arrival, so that each arrives on its own.
   for (const std::string& arrival : GetParam().arrivals) {
     steps.push_back(keys(arrival));
+    steps.push_back(pause(30));
     allKeys += arrival;
   }
   steps.push_back(kEnd);
@@ -128,10 +129,21 @@ INSTANTIATE_TEST_SUITE_P(
 // however much later the rest of an escape sequence comes; arriving
 // together, the same bytes are one key (the arrow case above).
 TEST(EscAtThePage, EndsTheProgramAfterItsWait) {
-  const ProcessResult result = runAtPage(TARNEL_BINARY, {keys("\x1b"), pause(300), keys("[A")});
+  const ProcessResult result =
+      runAtPage(TARNEL_BINARY, {keys("\x1b"), pause(300), keys("[A"), pause(30), kEnd});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.errorOutput, "exited 0\n");
   EXPECT_EQ(result.output, tarnelAtTerminal("\x1b"));
+}
+
+// The wait is a real one: the rest of an escape sequence that comes a few
+// milliseconds after its Esc still makes one key with it.
+TEST(EscAtThePage, WaitsForTheRestOfAnEscapeSequence) {
+  const ProcessResult result = runAtPage(
+      TARNEL_BINARY, {keys("\x1b"), pause(5), keys("[A"), pause(30), keys("x"), pause(30), kEnd});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.errorOutput, "exited 0\n");
+  EXPECT_EQ(result.output, tarnelAtTerminal("\x1b[Ax"));
 }
 
 // What tarnel writes up to its first read of keys: its menu.
@@ -143,14 +155,17 @@ std::string menuScreen() {
   return screen;
 }
 
+// Keys typed after Ctrl-C are never read.
 TEST(CtrlCAtThePage, EndsTheProgramWaitingForAKeyWithStatus130) {
-  const ProcessResult result = runAtPage(TARNEL_BINARY, {pause(100), kInterrupt});
+  const ProcessResult result =
+      runAtPage(TARNEL_BINARY, {pause(100), kInterrupt, keys("w"), pause(30), kEnd});
   EXPECT_EQ(result.errorOutput, "exited 130\n");
   EXPECT_EQ(result.output, menuScreen());
 }
 
 TEST(CtrlCAtThePage, EndsTheProgramAtANumberPromptWritingNothingMore) {
-  const ProcessResult result = runAtPage(TARNEL_BINARY, {keys("1"), keys("4"), kInterrupt});
+  const ProcessResult result = runAtPage(TARNEL_BINARY, {keys("1"), pause(30), keys("4"), pause(30),
+                                                         kInterrupt, keys("\r"), pause(30), kEnd});
   EXPECT_EQ(result.errorOutput, "exited 130\n");
   // The dialog up to the digit's echo, nothing after it.
   const std::string whole = tarnelAtTerminal("14");
@@ -161,7 +176,7 @@ TEST(CtrlCAtThePage, EndsTheProgramAtANumberPromptWritingNothingMore) {
 }
 
 TEST(CtrlCAtThePage, EndsLirrowWithStatus130) {
-  const ProcessResult result = runAtPage(LIRROW_BINARY, {pause(100), kInterrupt});
+  const ProcessResult result = runAtPage(LIRROW_BINARY, {pause(100), kInterrupt, kEnd});
   EXPECT_EQ(result.errorOutput, "exited 130\n");
   EXPECT_NE(result.output, "");
 }

@@ -24,7 +24,6 @@ TEST(WebMemoryCeiling, IsTheMaximumLessWhatTheHeapHolds) {
   EXPECT_LE(before, maximum);
   EXPECT_GT(before, maximum / 2);
 
-  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): a block held for the test
   std::unique_ptr<char[]> held(new char[kBlock]);
   blockSeen = held.get();
   const std::uint64_t whileHeld = platformMemoryCeiling();

@@ -122,6 +122,8 @@ async function typeAndSettle(page, keys, text) {
   await waiting;
 }
 
+let listingPieces = null; // from the last round of the page
+
 async function pageListing(browser) {
   const page = await openPage(browser);
   await drawn(page, 'X - Wyjdz z programu');
@@ -130,15 +132,28 @@ async function pageListing(browser) {
   await typeAndSettle(page, '1\r', 'Podaj nowy rozmiar');
   await typeAndSettle(page, '100000\r', '[100009]');
   await typeAndSettle(page, 'x', 'X - Wyjdz z programu');
+  // The sizes of the pieces the terminal is given, for the floor to give it
+  // the same (one character a byte: the code page has one byte a character).
+  await page.evaluate(() => {
+    const terminal = window.orvendaTerminal;
+    const write = terminal.write.bind(terminal);
+    window.benchPieces = [];
+    terminal.write = (data, callback) => {
+      window.benchPieces.push(data.length);
+      return write(data, callback);
+    };
+  });
   const elapsed = await afterKey(page, () => page.keyboard.press('w'), '[100009]');
+  listingPieces = await page.evaluate(() => window.benchPieces);
   await page.close();
   return elapsed;
 }
 
-// Writes bytes into the floor page's terminal; the time to `text` drawn.
-// With warm, the same bytes are drawn once before, then the menu over them,
-// as the page has drawn the table once (after r) before it is timed.
-async function floorWrite(browser, bytes, text, {warm = false} = {}) {
+// Writes bytes into the floor page's terminal, in pieces of the given sizes
+// or in one; the time to `text` drawn. With warm, the same bytes are drawn
+// once before, then the menu over them, as the page has drawn the table once
+// (after r) before it is timed.
+async function floorWrite(browser, bytes, text, {warm = false, pieces = null} = {}) {
   const page = await browser.newPage();
   await page.goto(floorUrl(''), {waitUntil: 'load'});
   await page.evaluate((latin, menu) => {
@@ -156,13 +171,24 @@ async function floorWrite(browser, bytes, text, {warm = false} = {}) {
     waiting = drawn(page, 'X - Wyjdz z programu');
     await page.evaluate(() => window.orvendaTerminal.write(window.floorDecode(window.floorMenu)));
     await waiting;
+    // A pause, as the page has between the keys that build the table: the
+    // engine finishes compiling xterm.js's hot code meanwhile.
+    await new Promise((resolve) => setTimeout(resolve, 1000));
   }
   const waiting = drawn(page, text);
-  const start = await page.evaluate(() => {
+  const start = await page.evaluate((sizes) => {
     const start = performance.now();
-    window.orvendaTerminal.write(window.floorDecode(window.floorBytes));
+    let offset = 0;
+    for (const size of sizes ?? [window.floorBytes.length]) {
+      const piece = window.floorBytes.subarray(offset, offset + size);
+      window.orvendaTerminal.write(window.floorDecode(piece));
+      offset += size;
+    }
+    if (offset < window.floorBytes.length) {
+      window.orvendaTerminal.write(window.floorDecode(window.floorBytes.subarray(offset)));
+    }
     return start;
-  });
+  }, pieces);
   const done = await (await waiting).jsonValue();
   await page.close();
   return done - start;
@@ -198,8 +224,9 @@ const measures = [
    page: pageLoad, floor: floorLoad, floorWhat: 'xterm.js alone drawing the menu'},
   {name: 'listing', what: 'listing of 100,000 elements', goal: 2000,
    page: pageListing,
-   floor: (browser) => floorWrite(browser, listingBytes, '[100009]', {warm: true}),
-   floorWhat: `the same ${listingBytes.length} bytes written into xterm.js`},
+   floor: (browser) =>
+       floorWrite(browser, listingBytes, '[100009]', {warm: true, pieces: listingPieces}),
+   floorWhat: `the same ${listingBytes.length} bytes written into xterm.js in the page's pieces`},
   {name: 'paste', what: '1 MB paste at a number prompt', goal: 3000,
    page: pagePaste, floor: (browser) => floorWrite(browser, pasteEcho, 'wektor 1: [10] [11] [12]'),
    floorWhat: `its echo and answer (${pasteEcho.length} bytes) written into xterm.js`},

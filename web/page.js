@@ -22,7 +22,7 @@
   const sessionInput = document.getElementById('session-file');
   const sessionArea = document.getElementById('session');
   const download = document.getElementById('download');
-  let current = null;     // {host, name}: the run the page shows
+  let current = null; // {host, errors}: the run the page shows
   let downloadUrl = null;
 
   function showStatus(text) {
@@ -45,8 +45,8 @@
     download.hidden = false;
   }
 
-  // Starts a fresh run of the program; its output goes to the terminal and,
-  // when given, to keep. Resolves with the run.
+  // Starts a fresh run of the program (a new instance, fresh memory); its
+  // output goes to the terminal and, when given, to keep. Returns the run.
   function start({interactive, keep, onExit}) {
     const run = {errors: []};
     run.host = new OrvendaConsoleHost({

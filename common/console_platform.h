@@ -3,15 +3,16 @@
 // Both programs, their dialogs, StreamConsole, the key decoder, the line
 // editor and the number parser are the same code on every system. What
 // talks to the operating system lives in one folder per system, picked by
-// the build: common/posix/ (file descriptors, termios, signals) and
+// the build: common/posix/ (file descriptors, termios, signals),
 // common/windows/ (handles, console key events, console modes and code
-// pages, the control handler). The shared code never includes a header of
-// those folders (their include paths are private to their own library, so
-// such an include does not compile); the programs reach their system only
-// through runOnStandardConsole, declared below. To add a third system, write
-// a folder that supplies everything this header lists, on the model of the
-// two that exist, and add it to the choice in common/CMakeLists.txt and
-// tarnel/CMakeLists.txt.
+// pages, the control handler) and common/web/ (WebAssembly: the calls into
+// the page or node that hosts the program). The shared code never includes
+// a header of those folders (their include paths are private to their own
+// library, so such an include does not compile); the programs reach their
+// system only through runOnStandardConsole, declared below. To add another
+// system, write a folder that supplies everything this header lists, on the
+// model of those that exist, and add it to the choice in
+// common/CMakeLists.txt and tarnel/CMakeLists.txt.
 //
 // WHAT A LAYER SUPPLIES
 //
@@ -70,7 +71,9 @@
 //    Windows SIGABRT, the terminate handler and the unhandled-exception
 //    filter). A handler that restores on another thread (Windows' control
 //    handler) cannot interleave with the session's start or end. Keys
-//    typed ahead are kept.
+//    typed ahead are kept. (In a web page there is no mode to restore:
+//    Ctrl-C ends the program at its next read, wait or write with status
+//    130, and the host hears of every end once.)
 //
 // 6. Error texts: the reason in an error line reads the same on every
 //    system, in the C library's words ("Broken pipe", "No space left on
@@ -78,10 +81,11 @@
 //    where they differ (system_error_text.h on Windows).
 //
 // 7. tarnel's memory ceiling, platformMemoryCeiling (tarnel/platform.h), in
-//    tarnel/posix/ or tarnel/windows/: the bytes the process can hold at
-//    most, the least of what the system lets it use and what it can give
-//    now (available memory and swap, a control group's or a job's room, the
-//    commit room).
+//    tarnel/posix/, tarnel/windows/ or tarnel/web/: the bytes the process
+//    can hold at most, the least of what the system lets it use and what it
+//    can give now (available memory and swap, a control group's or a job's
+//    room, the commit room, the WebAssembly memory's maximum less what the
+//    heap holds).
 //
 // THE INPUT BYTES A LAYER HANDS OVER
 //
@@ -100,6 +104,9 @@
 //   key as the bytes an xterm sends for it: Enter CR, Backspace 0x08,
 //   arrows ESC [ A.., F1 ESC O P.., Alt+key ESC key, Esc the lone 0x1b
 //   (key_event_bytes.h).
+// - The web layer hands over what the page makes of its terminal's keys,
+//   which are the Windows layer's bytes (the page builds its Windows-1250
+//   map from the browser's own decoder); under node it is in script mode.
 // - Script mode hands over the input's bytes unchanged on every system: no
 //   CR LF translation, and 0x1A is a byte like another.
 // One key, at a terminal, is what the key decoder (key_decoder.h) makes of

@@ -9,6 +9,7 @@
 #include "key_decoder.h"
 #include "line_editor.h"
 #include "terminal_codes.h"
+#include "uninitialized_array.h"
 
 namespace {
 // Screen text is written out once this much is held, whether or not input is
@@ -28,7 +29,7 @@ StreamConsole::StreamConsole(ByteSource& input, OutputSink& output, StreamConsol
     : input_(input),
       output_(output),
       mode_(mode),
-      held_(std::make_unique_for_overwrite<char[]>(kMaxHeldBack)) {}
+      held_(makeUninitializedArray<char>(kMaxHeldBack)) {}
 
 void StreamConsole::write(std::string_view text) {
   if (text.empty()) {

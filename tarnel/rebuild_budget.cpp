@@ -10,11 +10,15 @@ constexpr std::uint64_t kUnbounded = std::numeric_limits<std::uint64_t>::max();
 
 // What one copy of the table costs per element and per slot: the slot
 // pointer, the length, the spare element and the allocator's own
-// bookkeeping of the element array.
+// bookkeeping of the element array. The pointer is costed at its 64-bit
+// size on every system (WebAssembly's are half that), so that a request is
+// refused at the same ceiling everywhere.
 constexpr std::uint64_t kElementBytes = sizeof(int32_t);
 constexpr std::uint64_t kAllocationOverhead = 16;
+constexpr std::uint64_t kPointerBytes = 8;
+static_assert(sizeof(std::unique_ptr<int32_t[]>) <= kPointerBytes);
 constexpr std::uint64_t kSlotBytes =
-    sizeof(std::unique_ptr<int32_t[]>) + sizeof(int32_t) + kElementBytes + kAllocationOverhead;
+    kPointerBytes + sizeof(int32_t) + kElementBytes + kAllocationOverhead;
 constexpr std::uint64_t kRebuildCopies = 3;
 
 std::uint64_t tableBytes(TableSize size) {

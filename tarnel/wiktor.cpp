@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "listing_text.h"
+#include "uninitialized_array.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct Reshape {
 // One spare element past the length, never written; left uninitialised
 // because every element the vector uses is written before it is read.
 std::unique_ptr<int32_t[]> newElementArray(int32_t length) {
-  return std::make_unique_for_overwrite<int32_t[]>(static_cast<std::size_t>(length) + 1);
+  return makeUninitializedArray<int32_t>(static_cast<std::size_t>(length) + 1);
 }
 
 // Empties the scratch fields when a rebuild ends, also when an allocation throws.
@@ -70,7 +71,7 @@ void rebuild(wiktor& table, const Reshape& reshape) {
   // Copy every kept slot out, compacting over the dropped one.
   table.tmpData = std::make_unique<std::unique_ptr<int32_t[]>[]>(oldSlots);
   if (slotsChange) {
-    table.tmpSizes = std::make_unique_for_overwrite<int32_t[]>(oldSlots);
+    table.tmpSizes = makeUninitializedArray<int32_t>(oldSlots);
   }
   int32_t scratchCount = 0;
   for (int32_t slot = 0; slot <= oldCount; ++slot) {
@@ -91,7 +92,7 @@ void rebuild(wiktor& table, const Reshape& reshape) {
   const auto newSlots = static_cast<std::size_t>(reshape.newCount) + 1;
   std::unique_ptr<int32_t[]> newSizes;
   if (slotsChange) {
-    newSizes = std::make_unique_for_overwrite<int32_t[]>(newSlots);
+    newSizes = makeUninitializedArray<int32_t>(newSlots);
   }
   auto newData = std::make_unique<std::unique_ptr<int32_t[]>[]>(newSlots);
   for (int32_t slot = 0; slot <= reshape.newCount; ++slot) {
@@ -172,7 +173,7 @@ class ListingRoom {
 
 wiktor::wiktor()
     : data(std::make_unique<std::unique_ptr<int32_t[]>[]>(1)),
-      sizes(std::make_unique_for_overwrite<int32_t[]>(1)) {
+      sizes(makeUninitializedArray<int32_t>(1)) {
   sizes[0] = kSentinelLength;
   data[0] = newElementArray(kSentinelLength);
   data[0][0] = kSentinelValue;
@@ -216,7 +217,7 @@ int wiktor::add(int length) {
 
 int wiktor::addMany(std::span<const int32_t> lengths) {
   if (lengths.size() > static_cast<std::size_t>(INT32_MAX - vectorCount) ||
-      std::ranges::any_of(lengths, [](int32_t length) { return length < 0; })) {
+      std::any_of(lengths.begin(), lengths.end(), [](int32_t length) { return length < 0; })) {
     return 1;
   }
   if (lengths.empty()) {

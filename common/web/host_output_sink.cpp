@@ -1,0 +1,15 @@
+#include "host_output_sink.h"
+
+#include <cstring>
+#include <string>
+
+#include "host_calls.h"
+
+void HostOutputSink::put(std::string_view text) {
+  // The host writes all of the text (continuing a write cut short) or says
+  // why it could not.
+  const int result = orvenda_host_write(text.data(), text.size());
+  if (result < 0) {
+    throw OutputError(std::string("cannot write to standard output: ") + std::strerror(-result));
+  }
+}

@@ -1,0 +1,165 @@
+'use strict';
+// Debian's chromium, headless, driven by puppeteer-core: the page opened from
+// disk, keys typed into its terminal as a person types them, and the screen
+// read back from the rows the terminal draws.
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {pathToFileURL} = require('node:url');
+
+const root = path.resolve(__dirname, '../..');
+const puppeteer = require(path.join(root, 'web/node_modules/puppeteer-core'));
+
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+const siteDir = path.resolve(root, process.env.ORVENDA_SITE || 'build-web/site');
+
+async function launchChromium() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvenda-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    userDataDir: profile,
+    args: [
+      '--no-sandbox', // chromium run as root needs it
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  };
+  return browser;
+}
+
+function siteUrl(query = '') {
+  return pathToFileURL(path.join(siteDir, 'index.html')).href + query;
+}
+
+// Opens the page; every request it makes is kept in page.requests.
+async function openPage(browser, query = '') {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1000, height: 800});
+  page.requests = [];
+  page.errors = [];
+  page.on('request', (request) => page.requests.push(request.url()));
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.goto(siteUrl(query), {waitUntil: 'load'});
+  return page;
+}
+
+// The terminal's rows as drawn, trailing blanks trimmed.
+function screenOf(page) {
+  return page.evaluate(() =>
+    Array.from(document.querySelectorAll('.xterm-rows > div'),
+               (row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()));
+}
+
+function statusOf(page) {
+  return page.$eval('#status', (element) => element.textContent);
+}
+
+function sideBySide(page, expected) {
+  const lines = [];
+  for (let row = 0; row < Math.max(page.length, expected.length); ++row) {
+    const mark = page[row] === expected[row] ? ' ' : '!';
+    lines.push(`${mark} ${String(row + 1).padStart(2)} page  |${page[row] ?? ''}|`);
+    if (mark === '!') lines.push(`       linux |${expected[row] ?? ''}|`);
+  }
+  return lines.join('\n');
+}
+
+// Waits until the page shows the expected screen; fails with both screens
+// when it has not after the timeout.
+async function expectScreen(page, expected, what, {timeoutMs = 30000} = {}) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const screen = await screenOf(page);
+    if (screen.join('\n') === expected.join('\n')) return;
+    if (Date.now() > deadline) {
+      throw new Error(`${what}: the page's screen is not the Linux terminal's\n` +
+                      sideBySide(screen, expected));
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+async function expectStatus(page, expected, what, {timeoutMs = 30000} = {}) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const status = await statusOf(page);
+    if (status === expected) return;
+    if (Date.now() > deadline) {
+      throw new Error(`${what}: the page says "${status}", not "${expected}"`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// A paste as the browser delivers one to the terminal's input.
+function pasteInto(page, text) {
+  return page.evaluate((pasted) => {
+    const clipboard = new DataTransfer();
+    clipboard.setData('text/plain', pasted);
+    document.querySelector('.xterm-helper-textarea').dispatchEvent(
+        new ClipboardEvent('paste', {clipboardData: clipboard, bubbles: true, cancelable: true}));
+  }, text);
+}
+
+// A file dropped on the page, as the browser delivers a drop from the desktop.
+function dropOn(page, file) {
+  return page.evaluate((name, latin) => {
+    const files = new DataTransfer();
+    files.items.add(new File([Uint8Array.from(latin, (c) => c.charCodeAt(0))], name));
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      document.querySelector('#terminal').dispatchEvent(
+          new DragEvent(type, {dataTransfer: files, bubbles: true, cancelable: true}));
+    }
+  }, path.basename(file), fs.readFileSync(file).toString('latin1'));
+}
+
+async function send(page, action) {
+  switch (action.kind) {
+    case 'text':
+      await page.keyboard.type(action.value);
+      break;
+    case 'key':
+      await page.keyboard.press(action.value);
+      break;
+    case 'ctrl':
+      await page.keyboard.down('Control');
+      await page.keyboard.press(action.value);
+      await page.keyboard.up('Control');
+      break;
+    case 'paste':
+      await pasteInto(page, action.value);
+      break;
+    case 'session': {
+      const chooser = await page.$('#session-file');
+      await chooser.uploadFile(action.value);
+      break;
+    }
+    case 'drop':
+      await dropOn(page, action.value);
+      break;
+    default:
+      throw new Error(`unknown action ${action.kind}`);
+  }
+}
+
+module.exports = {
+  launchChromium,
+  openPage,
+  screenOf,
+  statusOf,
+  expectScreen,
+  expectStatus,
+  send,
+  siteDir,
+  siteUrl,
+};

@@ -1,0 +1,276 @@
+'use strict';
+// The page in a real browser against the Linux build at a terminal: the same
+// keys go to both, and after every step the page's whole 80x25 screen must be
+// the screen the Linux build shows; exit statuses, Ctrl-C, session files and
+// their downloaded output are checked against it too.
+//   node --test tests/browser/page_test.js
+// Environment: ORVENDA_SITE (default build-web/site), ORVENDA_LINUX_BIN (the
+// folder of the Linux tarnel and lirrow; default build/bin, else
+// build-programs/bin), ORVENDA_ARTIFACTS (default build-web/browser-artifacts),
+// CHROMIUM (default /usr/bin/chromium).
+const {test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const {execFileSync} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const {LinuxTerminal, quote, rows} = require('./linux_terminal');
+const {launchChromium, openPage, screenOf, expectScreen, expectStatus, send, siteDir} =
+    require('./chromium');
+
+const root = path.resolve(__dirname, '../..');
+const linuxBin = process.env.ORVENDA_LINUX_BIN
+    ? path.resolve(root, process.env.ORVENDA_LINUX_BIN)
+    : ['build/bin', 'build-programs/bin']
+        .map((folder) => path.join(root, folder))
+        .find((folder) => fs.existsSync(path.join(folder, 'tarnel')));
+const artifacts =
+    path.resolve(root, process.env.ORVENDA_ARTIFACTS || 'build-web/browser-artifacts');
+
+if (!linuxBin) throw new Error('no Linux build: run cmake --workflow --preset build first');
+if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
+  throw new Error(`no site in ${siteDir}: run cmake --workflow --preset web first`);
+}
+
+const text = (value) => ({kind: 'text', value});
+const key = (value) => ({kind: 'key', value});
+const ctrl = (value) => ({kind: 'ctrl', value});
+const paste = (value) => ({kind: 'paste', value});
+// A session file chosen on the page, or dropped on it; the Linux command
+// reads it itself.
+const playFile = (value) => ({kind: 'session', value});
+const dropFile = (value) => ({kind: 'drop', value});
+
+let browser;
+before(async () => {
+  fs.mkdirSync(artifacts, {recursive: true});
+  browser = await launchChromium();
+});
+after(async () => {
+  if (browser) await browser.close();
+});
+
+// Only the site's own files, read from disk: no server, no network.
+function expectOnlyLocalRequests(page) {
+  const remote = page.requests.filter((url) => !/^(file|data|blob):/.test(url));
+  assert.deepEqual(remote, [], 'the page asked the network for something');
+  assert.deepEqual(page.errors, [], 'the page raised errors');
+}
+
+// Gives the page and the Linux terminal the same keys, step by step, and
+// compares their screens after each. A step may look at the page after the
+// comparison (onScreen).
+async function playAgainstLinux({program = 'tarnel', steps, linuxCommand}) {
+  const linux = new LinuxTerminal(linuxCommand ?? quote(path.join(linuxBin, program)));
+  const page = await openPage(browser, `?program=${program}`);
+  try {
+    // The program draws its first screen at start, however slow that is;
+    // after that, keys the Linux terminal sees change its screen, unless
+    // the step says not.
+    let before = Array(rows).fill('');
+    for (const [index, step] of steps.entries()) {
+      for (const action of step.keys ?? []) {
+        linux.send(action);
+        await send(page, action);
+      }
+      const keysChange =
+          (step.keys ?? []).some((action) => !['session', 'drop'].includes(action.kind));
+      const changes = index === 0 || (keysChange && step.changes !== false);
+      const expected = await linux.settledScreen({before: changes ? before : null});
+      before = expected;
+      await expectScreen(page, expected, `step ${index + 1} (${step.what})`);
+      if (step.onScreen) await step.onScreen(page, linux);
+    }
+    expectOnlyLocalRequests(page);
+  } finally {
+    await page.close();
+    linux.close();
+  }
+}
+
+async function expectExitAsOnLinux(page, linux, interruptedByCtrlC) {
+  const status = await linux.exitStatus();
+  await expectStatus(page, interruptedByCtrlC
+                               ? `tarnel was ended by Ctrl-C (exit status ${status}).`
+                               : `tarnel ended with exit status ${status}.`,
+                     'the exit status');
+  assert.equal(status, interruptedByCtrlC ? 130 : 0);
+}
+
+test('the menu, vectors added, listed and summed with the Polish letters shown right', async () => {
+  await playAgainstLinux({
+    steps: [
+      {
+        what: 'the menu',
+        onScreen: (page) =>
+          page.screenshot({path: path.join(artifacts, 'menu.png'), fullPage: true}),
+      },
+      {what: 'add', keys: [text('1')]},
+      {what: 'length 3', keys: [text('3'), key('Enter')]},
+      {what: 'back to the menu', keys: [text('x')]},
+      {what: 'a second vector', keys: [text('1'), text('5'), key('Enter')]},
+      {what: 'list', keys: [text('x'), text('w')]},
+      {what: 'sum: heading with o acute, prompt with l stroke', keys: [text('x'), text('a')]},
+      {what: 'the two addends', keys: [text('1'), key('Enter'), text('2'), key('Enter')]},
+      {what: 'into a new vector', keys: [text('t')]},
+      {what: 'back to the menu', keys: [text('x')]},
+      {what: 'the table', keys: [text('w')]},
+    ],
+  });
+});
+
+test('Backspace after l with stroke at a number prompt takes back that one letter', async () => {
+  await playAgainstLinux({
+    steps: [
+      {what: 'add', keys: [text('1')]},
+      {what: 'a digit and l with stroke', keys: [text('1\u0142')]},
+      {what: 'Backspace', keys: [key('Backspace')]},
+      {what: 'length 13', keys: [text('3'), key('Enter')]},
+      {
+        what: 'o acute and l with stroke are refused as a number',
+        keys: [text('x1\u00f3\u0142'), key('Enter')],
+      },
+      {what: 'back to the menu', keys: [text('x')]},
+    ],
+  });
+});
+
+test('an arrow key is one unassigned key', async () => {
+  await playAgainstLinux({
+    steps: [
+      {what: 'arrow up at the menu', keys: [key('ArrowUp')]},
+      {what: 'the next key', keys: [text('x')]},
+      {what: 'list', keys: [text('w')]},
+      {what: 'arrow up as the key the listing waits for', keys: [key('ArrowUp')]},
+    ],
+  });
+});
+
+test('Esc exits with status 0, and a new run starts on the menu', async () => {
+  let menu;
+  await playAgainstLinux({
+    steps: [
+      {what: 'the menu', onScreen: async (page) => (menu = await screenOf(page))},
+      {what: 'Esc', keys: [key('Escape')],
+       onScreen: (page, linux) => expectExitAsOnLinux(page, linux, false)},
+      {what: 'run again', onScreen: async (page) => {
+         await page.click('#run-again');
+         await expectScreen(page, menu, 'the new run');
+         await expectStatus(page, 'tarnel is running.', 'the new run');
+         await send(page, text('1'));
+         await send(page, text('7'));
+         await send(page, key('Enter'));
+         await page.waitForFunction(
+             () => document.querySelector('.xterm-rows')
+                       .textContent.includes('[10] [11] [12] [13] [14] [15] [16]'),
+             {timeout: 30000});
+       }},
+    ],
+  });
+});
+
+test('Ctrl-C ends the program, and the page says so', async () => {
+  await playAgainstLinux({
+    steps: [
+      {what: 'add', keys: [text('1'), text('4')]},
+      {what: 'Ctrl-C at the number prompt', keys: [ctrl('c')], changes: false,
+       onScreen: (page, linux) => expectExitAsOnLinux(page, linux, true)},
+    ],
+  });
+});
+
+test('a 100 KB paste at a number prompt', async () => {
+  // Leading zeros to 100 KB, then 3 and Enter: the vector's length.
+  const pasted = `${'0'.repeat(100 * 1024 - 2)}3\n`;
+  await playAgainstLinux({
+    steps: [
+      {what: 'add', keys: [text('1')]},
+      {what: 'the paste', keys: [paste(pasted)]},
+      {what: 'back to the menu', keys: [text('x')]},
+      {what: 'the table', keys: [text('w')]},
+    ],
+  });
+});
+
+test("lirrow's three keys", async () => {
+  await playAgainstLinux({
+    program: 'lirrow',
+    steps: [
+      {what: 'the start'},
+      {what: 'the first key', keys: [text('a')]},
+      {what: 'the second key', keys: [key('Enter')]},
+      {what: 'the third key, which ends it', keys: [text(' ')], changes: false,
+       onScreen: (page, linux) =>
+           linux.exitStatus().then((status) =>
+               expectStatus(page, `lirrow ended with exit status ${status}.`, 'the exit status'))},
+    ],
+  });
+});
+
+// Session files: the examples, and one with CR LF line ends as a Windows
+// editor saves it.
+const sessionsDir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvenda-sessions-'));
+after(() => fs.rmSync(sessionsDir, {recursive: true, force: true}));
+const sessions = fs.readdirSync(path.join(root, 'examples'))
+                     .filter((name) => name.endsWith('.keys'))
+                     .sort()
+                     .map((name) => path.join(root, 'examples', name));
+{
+  const crlf = path.join(sessionsDir, 'demo-crlf.keys');
+  fs.writeFileSync(crlf, fs.readFileSync(path.join(root, 'examples/demo.keys'), 'latin1')
+                             .replace(/\n/g, '\r\n'), 'latin1');
+  sessions.push(crlf);
+}
+
+async function downloaded(folder, name) {
+  const file = path.join(folder, name);
+  const deadline = Date.now() + 30000;
+  while (!fs.existsSync(file)) {
+    if (Date.now() > deadline) throw new Error(`${name} was not downloaded`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  return fs.readFileSync(file);
+}
+
+// Plays a session file on the page and compares the screen, the exit status
+// and the downloaded output with the Linux build's for the same file.
+async function playSessionAgainstLinux(session, how) {
+  const name = path.basename(session);
+  const tarnel = path.join(linuxBin, 'tarnel');
+  const linuxOutput = execFileSync(tarnel, {input: fs.readFileSync(session)});
+  const downloads = fs.mkdtempSync(path.join(sessionsDir, 'downloads-'));
+  const outName = `tarnel-${name.replace(/\.keys$/, '')}.out`;
+  // Output to a file, as the download is (plain text, no clear codes), then
+  // shown at the terminal; the status is tarnel's.
+  const linuxFile = path.join(downloads, 'linux.out');
+  const linuxCommand = `${quote(tarnel)} < ${quote(session)} > ${quote(linuxFile)}; ` +
+                       `status=$?; cat ${quote(linuxFile)}; (exit $status)`;
+  await playAgainstLinux({
+    linuxCommand,
+    steps: [{
+      what: 'the session played',
+      keys: [how === 'dropped' ? dropFile(session) : playFile(session)],
+      onScreen: async (page, linux) => {
+        const status = await linux.exitStatus();
+        await expectStatus(page, `tarnel played ${name} and ended with exit status ${status}.`,
+                           'the session');
+        const client = await page.createCDPSession();
+        await client.send('Browser.setDownloadBehavior',
+                          {behavior: 'allow', downloadPath: downloads});
+        await page.click('#download');
+        const bytes = await downloaded(downloads, outName);
+        assert.ok(bytes.equals(linuxOutput),
+                  `${outName} (${bytes.length} bytes) differs from the Linux output ` +
+                      `(${linuxOutput.length} bytes)`);
+      },
+    }],
+  });
+}
+
+for (const session of sessions) {
+  const name = path.basename(session);
+  const how = name.includes('crlf') ? 'dropped' : 'chosen';
+  test(`session file ${name} ${how}: screen and download as tarnel < ${name} on Linux`,
+       () => playSessionAgainstLinux(session, how));
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""tarnel.js under node with standard streams left non-blocking.
+
+    nonblocking_streams.py NODE TARNEL_JS
+
+Another program may leave a pipe non-blocking (O_NONBLOCK); node's reads
+and writes on it then fail with EAGAIN whenever the pipe is empty or full,
+and the program must wait and go on, as it does on a blocking pipe. The
+keys come in pieces with pauses between them into a non-blocking input
+pipe, the first once the program has written its menu; the output goes into a non-blocking pipe that is read slowly, so that
+it fills. The bytes written must be those of the same keys through blocking
+pipes, with status 0 and nothing on standard error. Exits 0 when all of it
+holds, 1 otherwise.
+"""
+import os
+import subprocess
+import sys
+import threading
+import time
+
+NODE, TARNEL = sys.argv[1], sys.argv[2]
+# Vectors added and listed: more output than a pipe holds (64 KiB).
+KEYS = b"".join(b"1%d\nx" % (1 + k % 14) for k in range(400)) + b"wxwxq"
+PIECE = 200
+TIMEOUT = 120
+
+
+def blocking_run():
+    run = subprocess.run([NODE, TARNEL], input=KEYS, capture_output=True, timeout=TIMEOUT,
+                         check=False)
+    return run.stdout
+
+
+def feed(write_end, started):
+    """Once the program has written its menu (and so is reading an empty
+    pipe), writes the keys in pieces, pausing between them, then closes."""
+    started.wait(TIMEOUT)
+    for start in range(0, len(KEYS), PIECE):
+        view = memoryview(KEYS)[start:start + PIECE]
+        while view:
+            try:
+                view = view[os.write(write_end, view):]
+            except BlockingIOError:
+                time.sleep(0.01)
+            except BrokenPipeError:  # the program has ended early
+                os.close(write_end)
+                return
+        time.sleep(0.02)
+    os.close(write_end)
+
+
+def nonblocking_run():
+    in_read, in_write = os.pipe()
+    out_read, out_write = os.pipe()
+    for fd in (in_read, in_write, out_write):
+        os.set_blocking(fd, False)
+    process = subprocess.Popen([NODE, TARNEL], stdin=in_read, stdout=out_write,
+                               stderr=subprocess.PIPE)
+    os.close(in_read)
+    os.close(out_write)
+    started = threading.Event()
+    feeder = threading.Thread(target=feed, args=(in_write, started))
+    feeder.start()
+    output = bytearray()
+    while True:
+        time.sleep(0.002)  # a slow reader: the pipe fills between reads
+        chunk = os.read(out_read, 4096)
+        if not chunk:
+            break
+        output += chunk
+        started.set()
+    os.close(out_read)
+    feeder.join()
+    errors = process.stderr.read()
+    status = process.wait(timeout=TIMEOUT)
+    return bytes(output), errors, status
+
+
+def main():
+    expected = blocking_run()
+    output, errors, status = nonblocking_run()
+    failures = []
+    if status != 0:
+        failures.append(f"exit status {status}, not 0")
+    if errors:
+        failures.append(f"standard error: {errors!r}")
+    if output != expected:
+        at = next((i for i in range(min(len(output), len(expected)))
+                   if output[i] != expected[i]), min(len(output), len(expected)))
+        failures.append(f"output differs at byte {at} of {len(expected)} "
+                        f"({len(output)} written): {output[at:at + 80]!r}")
+    if len(expected) < 2 * 65536:
+        failures.append(f"only {len(expected)} bytes of output: the pipe never fills")
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,170 @@
+'use strict';
+// The page: one program at a time in an 80x25 terminal, its exit status when
+// it ends, a fresh run on request, and session files played in script mode
+// with their exact output offered as a download.
+(function () {
+  // Each program's script defines its factory; only the one shown is loaded.
+  const factoryNames = {tarnel: 'createTarnel', lirrow: 'createLirrow'};
+  const requested = new URLSearchParams(window.location.search).get('program');
+  const program = requested in factoryNames ? requested : 'tarnel';
+  const factory = new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = `${program}.js`;
+    script.onload = () => resolve(window[factoryNames[program]]);
+    script.onerror = () => reject(new Error(`${program}.js did not load`));
+    document.body.append(script);
+  });
+
+  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true});
+  const outputDecoder = new TextDecoder(OrvendaKeys.codePage);
+  const statusLine = document.getElementById('status');
+  const runAgain = document.getElementById('run-again');
+  const sessionInput = document.getElementById('session-file');
+  const sessionArea = document.getElementById('session');
+  const download = document.getElementById('download');
+  let current = null; // {host, errors}: the run the page shows
+  let downloadUrl = null;
+
+  function showStatus(text) {
+    statusLine.textContent = text;
+  }
+
+  function clearDownload() {
+    if (downloadUrl !== null) URL.revokeObjectURL(downloadUrl);
+    downloadUrl = null;
+    download.hidden = true;
+    download.removeAttribute('href');
+  }
+
+  function offerDownload(chunks, name) {
+    downloadUrl = URL.createObjectURL(new Blob(chunks, {type: 'application/octet-stream'}));
+    download.href = downloadUrl;
+    download.download = name;
+    const size = chunks.reduce((sum, chunk) => sum + chunk.length, 0);
+    download.textContent = `Download the output (${name}, ${size} bytes)`;
+    download.hidden = false;
+  }
+
+  // Starts a fresh run of the program (a new instance, fresh memory); its
+  // output goes to the terminal and, when given, to keep. Returns the run.
+  function start({interactive, keep, onExit}) {
+    const run = {errors: []};
+    run.host = new OrvendaConsoleHost({
+      interactive,
+      onOutput(bytes) {
+        if (current !== run) return;
+        if (keep) keep.push(bytes.slice());
+        terminal.write(outputDecoder.decode(bytes));
+      },
+      onExit(status, interrupted) {
+        if (current !== run) return;
+        onExit(status, interrupted);
+        // The program's own error lines, if it wrote any, after what the page says.
+        if (run.errors.length > 0) showStatus(`${statusLine.textContent} ${run.errors.join(' ')}`);
+      },
+      onError(text) {
+        run.errors.push(text);
+      },
+    });
+    current = run;
+    terminal.reset();
+    runAgain.hidden = true;
+    factory.then((create) => create({orvendaHost: run.host.host})).catch((error) => {
+      if (current === run) showStatus(`${program} could not start: ${error}`);
+    });
+    return run;
+  }
+
+  // Ends the run on show, if any, as Ctrl-C would, before another takes its place.
+  async function stopCurrent() {
+    const run = current;
+    if (run === null || run.host.ended) return;
+    current = null; // its last output and its status are not shown
+    run.host.interrupt();
+    run.host.endInput();
+    await run.host.whenExited();
+  }
+
+  function offerRunAgain() {
+    runAgain.textContent = `Run ${program} again`;
+    runAgain.hidden = false;
+    runAgain.focus();
+  }
+
+  async function runInteractive() {
+    await stopCurrent();
+    clearDownload();
+    showStatus(`${program} is running.`);
+    start({
+      interactive: true,
+      onExit(status, interrupted) {
+        showStatus(interrupted && status === 130
+                       ? `${program} was ended by Ctrl-C (exit status ${status}).`
+                       : `${program} ended with exit status ${status}.`);
+        offerRunAgain();
+      },
+    });
+    terminal.focus();
+  }
+
+  async function playSession(file) {
+    const keys = new Uint8Array(await file.arrayBuffer());
+    await stopCurrent();
+    clearDownload();
+    const name = file.name.replace(/\.keys$/i, '');
+    showStatus(`${program} is playing ${file.name}.`);
+    const output = [];
+    const run = start({
+      interactive: false,
+      keep: output,
+      onExit(status, interrupted) {
+        showStatus(interrupted
+                       ? `${program} was ended by Ctrl-C while playing ${file.name} ` +
+                             `(exit status ${status}).`
+                       : `${program} played ${file.name} and ended with exit status ${status}.`);
+        offerDownload(output, `${program}-${name}.out`);
+        offerRunAgain();
+      },
+    });
+    run.host.push(keys);
+    run.host.endInput();
+  }
+
+  terminal.onData((text) => {
+    const run = current;
+    if (run === null || run.host.ended) return;
+    const interrupt = text.indexOf('\x03');
+    const typed = interrupt < 0 ? text : text.slice(0, interrupt);
+    if (run.host.host.interactive) run.host.push(OrvendaKeys.keyBytes(typed));
+    if (interrupt >= 0) run.host.interrupt();
+  });
+
+  runAgain.addEventListener('click', runInteractive);
+  sessionInput.addEventListener('change', () => {
+    const file = sessionInput.files[0];
+    sessionInput.value = '';
+    if (file) playSession(file);
+  });
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    sessionArea.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', (event) => {
+    if (event.relatedTarget === null) sessionArea.classList.remove('dropping');
+  });
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    sessionArea.classList.remove('dropping');
+    const file = event.dataTransfer.files[0];
+    if (file) playSession(file);
+  });
+
+  for (const link of document.querySelectorAll('[data-program]')) {
+    if (link.dataset.program === program) link.setAttribute('aria-current', 'page');
+  }
+  document.title = `${program} - Orvenda`;
+  terminal.open(document.getElementById('terminal'));
+  // For the browser tests and benchmarks, which read and drive the screen.
+  window.orvendaTerminal = terminal;
+  runInteractive();
+})();

@@ -4,6 +4,7 @@
 #include "host_byte_source.h"
 #include "host_calls.h"
 #include "host_output_sink.h"
+#include "out_of_memory_reserve.h"
 #include "program_failure.h"
 #include "stream_console.h"
 
@@ -30,6 +31,9 @@ void reportToHost(const char* programName, const std::string& reason) {
 }  // namespace
 
 int runOnStandardConsole(const char* programName, const std::function<int(Console&)>& program) {
+  // Before anything can run out of memory: a std::bad_alloc with the heap
+  // full and the memory at its maximum is thrown from this block.
+  holdOutOfMemoryReserve();
   const int status = runReportingFailure(
       programName, [&program](Failure& failure) { return runOnHost(program, failure); },
       reportToHost);

@@ -24,7 +24,8 @@ const linuxBin = process.env.ORVENDA_LINUX_BIN
     ? path.resolve(root, process.env.ORVENDA_LINUX_BIN)
     : ['build/bin', 'build-programs/bin']
         .map((folder) => path.join(root, folder))
-        .find((folder) => fs.existsSync(path.join(folder, 'tarnel')));
+        .find((folder) =>
+            ['tarnel', 'lirrow'].every((name) => fs.existsSync(path.join(folder, name))));
 const artifacts =
     path.resolve(root, process.env.ORVENDA_ARTIFACTS || 'build-web/browser-artifacts');
 

@@ -75,12 +75,19 @@ function sideBySide(page, expected) {
 }
 
 // Waits until the page shows the expected screen; fails with both screens
-// when it has not after the timeout.
-async function expectScreen(page, expected, what, {timeoutMs = 30000} = {}) {
+// when it has not after the timeout. `current`, when given, reads the
+// expected screen again (the Linux terminal's): on a loaded machine its
+// output may have paused for longer than it took to call it settled.
+async function expectScreen(page, expected, what, {timeoutMs = 30000, current = null} = {}) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const screen = await screenOf(page);
     if (screen.join('\n') === expected.join('\n')) return;
+    if (current) {
+      const now = current();
+      if (screen.join('\n') === now.join('\n')) return;
+      if (Date.now() > deadline) expected = now;
+    }
     if (Date.now() > deadline) {
       throw new Error(`${what}: the page's screen is not the Linux terminal's\n` +
                       sideBySide(screen, expected));

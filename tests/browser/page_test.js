@@ -80,7 +80,8 @@ async function playAgainstLinux({program = 'tarnel', steps, linuxCommand}) {
       const changes = index === 0 || (keysChange && step.changes !== false);
       const expected = await linux.settledScreen({before: changes ? before : null});
       before = expected;
-      await expectScreen(page, expected, `step ${index + 1} (${step.what})`);
+      await expectScreen(page, expected, `step ${index + 1} (${step.what})`,
+                         {current: () => linux.capture()});
       if (step.onScreen) await step.onScreen(page, linux);
     }
     expectOnlyLocalRequests(page);

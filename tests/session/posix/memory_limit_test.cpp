@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/counting_allocator.h"
+#include "support/many_numbers_line.h"
 #include "support/posix/posix_run_options.h"
 #include "support/reference_screens.h"
 #include "support/screen_text.h"
@@ -81,16 +82,6 @@ LineSession sessionWithLine(const std::string& line, const std::string& lineEnd)
     expected.replace(at, numberError.size(), "Blad danych! (za malo pamieci)");
   }
   return {before + line + lineEnd + after, expected};
-}
-
-// Twenty million numbers: 40 MB, beyond the limit.
-std::string manyNumbers() {
-  std::string line = "1";
-  line.reserve(40'000'002);
-  for (int i = 0; i < 20'000'000; ++i) {
-    line += "1 ";
-  }
-  return line;
 }
 
 TEST(MemoryLimit, NumberLineBeyondMemoryIsRefusedAndNotReadAsKeys) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "support/many_numbers_line.h"
 #include "support/reference_screens.h"
 #include "support/screen_text.h"
 #include "support/web/web_run_options.h"
@@ -58,16 +59,6 @@ TEST(MemoryLimit, FailedSumLeavesTheTableAndTheSessionGoesOn) {
                                                "\nBlad danych! (Wektor nie istnieje)\n")
       << replyAfter(screen, sizes).substr(0, 300);
   EXPECT_EQ(screen.substr(screen.size() - 4), "EXIT");
-}
-
-// Twenty million numbers: 40 MB of text, beyond the memory.
-std::string manyNumbers() {
-  std::string line = "1";
-  line.reserve(40'000'002);
-  for (int i = 0; i < 20'000'000; ++i) {
-    line += "1 ";
-  }
-  return line;
 }
 
 // The add dialog given that line must write what it writes for a line that

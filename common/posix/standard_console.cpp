@@ -9,10 +9,13 @@
 #include "fd_output_sink.h"
 #include "file_size_signal.h"
 #include "key_at_a_time_mode.h"
+#include "locale_encoding.h"
 #include "program_failure.h"
 #include "screen_record.h"
 #include "stream_console.h"
 #include "terminal_codes.h"
+#include "utf8_screen_sink.h"
+#include "utf8_terminal_source.h"
 
 namespace {
 
@@ -36,14 +39,33 @@ int runWithTerminal(const std::function<int(Console&)>& program, Failure& failur
   StreamConsoleMode mode;
   mode.terminalInput = keyMode.active();
   mode.clearCodes = outputIsTerminal && terminalUnderstandsEscapes();
-  mode.echo = (keyMode.active() && !outputIsTerminal) ? &terminalEcho : nullptr;
-  // At a full-screen terminal the screen is kept, to draw it again after fg.
-  std::optional<ScreenRecordingSink> screen;
+
+  // A terminal that reads and sends UTF-8 (the locale says so) gets the
+  // screens in UTF-8 and its typed characters become the Windows-1250 bytes
+  // the program reads everywhere. Files and pipes keep the screens' bytes.
+  const bool utf8 = (outputIsTerminal || keyMode.active()) && localeIsUtf8();
+  std::optional<Utf8TerminalSource> utf8Input;
+  if (utf8 && keyMode.active()) {
+    utf8Input.emplace(input);
+  }
+  std::optional<Utf8ScreenSink> utf8Echo;
+  if (keyMode.active() && !outputIsTerminal) {
+    mode.echo = utf8 ? &utf8Echo.emplace(terminalEcho) : static_cast<OutputSink*>(&terminalEcho);
+  }
+
+  // At a full-screen terminal the screen is kept, to draw it again after fg;
+  // it keeps the bytes as the terminal got them.
+  OutputSink* screen = &output;
+  std::optional<ScreenRecordingSink> recording;
   if (mode.clearCodes && keyMode.active()) {
-    screen.emplace(output, STDOUT_FILENO, kClearScreenCodes);
+    screen = &recording.emplace(output, STDOUT_FILENO, kClearScreenCodes);
     keyMode.onResume(&ScreenRecordingSink::redrawCurrent);
   }
-  StreamConsole console(input, screen ? static_cast<OutputSink&>(*screen) : output, mode);
+  std::optional<Utf8ScreenSink> utf8Screen;
+  if (utf8 && outputIsTerminal) {
+    screen = &utf8Screen.emplace(*screen);
+  }
+  StreamConsole console(utf8Input ? static_cast<ByteSource&>(*utf8Input) : input, *screen, mode);
 
   return runCatchingFailure(console, program, failure);
 }

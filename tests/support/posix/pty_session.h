@@ -25,8 +25,9 @@ namespace testsupport {
 struct PtySessionOptions {
   std::vector<std::string> arguments;  // argv[1] onwards
   // Set in the child's environment on top of the inherited one; a variable
-  // with an empty value is removed instead.
-  EnvironmentChanges environment = {{"TERM", "xterm"}};
+  // with an empty value is removed instead. The C locale keeps the screens'
+  // Windows-1250 bytes whatever locale the tests run in.
+  EnvironmentChanges environment = {{"TERM", "xterm"}, {"LC_ALL", "C"}};
   unsigned short rows = 24;
   unsigned short columns = 80;
   // Standard output goes to a pipe instead of the terminal (standard input

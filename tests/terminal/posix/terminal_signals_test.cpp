@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/every_pair.h"
@@ -159,12 +160,15 @@ char processState(const std::string& pid) {
 // tarnel as a job of an interactive bash, as a person starts it.
 class TarnelJob : public testing::Test {
  protected:
-  TarnelJob() : shell_(kShellPath, interactiveShellOptions()) {}
+  // locale: the shell's, and so tarnel's (LC_ALL).
+  explicit TarnelJob(std::string locale = "C")
+      : shell_(kShellPath, interactiveShellOptions()), locale_(std::move(locale)) {}
 
   void SetUp() override {
     ASSERT_NE(shell_.readUntil(kShellPrompt, kWait).find(kShellPrompt), std::string::npos);
     // Plain output around commands, and job changes reported at once.
     shellValue("bind 'set enable-bracketed-paste off'; ", "");  // plain output
+    shellValue("export LC_ALL=" + locale_ + "; ", "");
     terminalSettings_ = shellValue("", "$(stty -g)");
     ASSERT_FALSE(terminalSettings_.empty());
     shell_.send(std::string(TARNEL_BINARY) + "\r");
@@ -229,6 +233,7 @@ class TarnelJob : public testing::Test {
   }
 
   PtySession shell_;
+  std::string locale_;
   std::string terminalSettings_;  // `stty -g` at the shell before tarnel ran
   std::string screen_;            // what tarnel wrote
 };
@@ -351,6 +356,24 @@ INSTANTIATE_TEST_SUITE_P(
                                {"x", kMenuEnd}},
                     RedrawCase{"UnassignedKeyUnderTheMenu", {{"9", kUnassigned}}, {"x", kMenuEnd}}),
     [](const testing::TestParamInfo<RedrawCase>& info) { return info.param.name; });
+
+// At a UTF-8 terminal the screen is drawn again as it was first drawn, its
+// letters in UTF-8.
+class Utf8TarnelJob : public TarnelJob {
+ protected:
+  Utf8TarnelJob() : TarnelJob("C.UTF-8") {}
+};
+
+TEST_F(Utf8TarnelJob, FgDrawsTheLettersInUtf8Again) {
+  type("1", "Podaj dlugosc wektora : ");
+  type("2\r", "[11] \r\n");
+  type("x", kMenuEnd);
+  type("a", "adnik : ");
+  const std::string expected = currentScreen();
+  ASSERT_NE(expected.find("[a] Suma wektor\xc3\xb3w\r\n"), std::string::npos) << expected;
+  suspend();
+  EXPECT_EQ(foreground(expected.size()), expected) << "not drawn exactly once";
+}
 
 // --- Keys of several bytes ---------------------------------------------------------
 

@@ -50,7 +50,11 @@
 //    drops what it cannot write, echoes typed numbers on the terminal when
 //    standard output is redirected (StreamConsoleMode::echo).
 //
-// 4. The screen clear. The shared console writes kClearScreenCodes
+// 4. The screen's encoding and clear. Screens go out as the Windows-1250
+//    bytes the programs write, except at a POSIX terminal whose locale is
+//    UTF-8, where a sink in front of the terminal's writes them in UTF-8
+//    (Utf8ScreenSink); a file or a pipe always gets the bytes unchanged.
+//    The shared console writes kClearScreenCodes
 //    (terminal_codes.h), whole and in one piece of text, when
 //    StreamConsoleMode::clearCodes is set; the layer sets it only where
 //    standard output is a screen that clears. A layer whose screen does not
@@ -92,10 +96,16 @@
 // The shared code takes bytes and does not convert them; screens are
 // written as Windows-1250 bytes and the programs' own text is ASCII apart
 // from them.
-// - A POSIX terminal hands over whatever the terminal sends: UTF-8 at a
-//   UTF-8 terminal (ó is 0xc3 0xb3), Windows-1250 single bytes at one run
-//   under `luit -encoding CP1250` (ó is 0xf3). Keys other than characters
-//   come as the terminal's escape sequences.
+// - A POSIX terminal in a UTF-8 locale (the character set of LC_CTYPE)
+//   hands over what the Windows layer does for characters: the UTF-8 it
+//   sends becomes one Windows-1250 byte per character (ó is 0xf3; one the
+//   code page lacks, and a byte that is not valid UTF-8, is 0x81), a
+//   character whose bytes arrive apart still one byte. In any other locale
+//   it hands over whatever the terminal sends (Windows-1250 single bytes at
+//   one run under `LC_ALL=C luit -encoding CP1250`, UTF-8 at a UTF-8
+//   terminal whose locale says otherwise, which the key decoder still takes
+//   as one key). Keys other than characters come as the terminal's escape
+//   sequences.
 // - The Windows layer hands over Windows-1250 single bytes, one byte per
 //   character (code page 1250 in and out; a character the code page lacks,
 //   never a look-alike of it, is 0x81, the byte the code page leaves

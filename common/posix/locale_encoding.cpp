@@ -42,7 +42,8 @@ bool localeIsUtf8() {
   // The program runs in the C locale; it only looks at the user's.
   const std::string previous = std::setlocale(LC_CTYPE, nullptr);
   const bool found = std::setlocale(LC_CTYPE, "") != nullptr;
-  const bool utf8 = found ? namesUtf8(nl_langinfo(CODESET)) : namesUtf8(localeNameFromEnvironment());
-  std::setlocale(LC_CTYPE, previous.c_str());
+  const bool utf8 =
+      found ? namesUtf8(nl_langinfo(CODESET)) : namesUtf8(localeNameFromEnvironment());
+  static_cast<void>(std::setlocale(LC_CTYPE, previous.c_str()));
   return utf8;
 }

@@ -11,7 +11,8 @@ constexpr std::size_t kMostPerByte = 2;
 }  // namespace
 
 void Utf8TerminalSource::feed(int byte) {
-  ready_ = byte == kEndOfInput ? decoder_.finish() : decoder_.feed(static_cast<unsigned char>(byte));
+  ready_ =
+      byte == kEndOfInput ? decoder_.finish() : decoder_.feed(static_cast<unsigned char>(byte));
 }
 
 bool Utf8TerminalSource::feedArrived() {

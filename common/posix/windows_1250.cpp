@@ -47,5 +47,6 @@ std::optional<unsigned char> unicodeToWindows1250(char32_t character) {
   if (found == kHighHalf.end()) {
     return std::nullopt;
   }
-  return static_cast<unsigned char>(kFirstHigh + static_cast<std::size_t>(found - kHighHalf.begin()));
+  return static_cast<unsigned char>(kFirstHigh +
+                                    static_cast<std::size_t>(found - kHighHalf.begin()));
 }

@@ -1,7 +1,7 @@
 'use strict';
 // The Linux build at an 80x25 terminal, the screens the page must show: the
-// program runs in tmux under luit, which turns its Windows-1250 screens into
-// the UTF-8 tmux reads, and is driven with send-keys and read with
+// program runs in tmux under luit in the C locale, which turns its
+// Windows-1250 screens into the UTF-8 tmux reads, and is driven with send-keys and read with
 // capture-pane, as a person at that terminal would see it.
 const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
@@ -37,7 +37,10 @@ class LinuxTerminal {
     // it (128 + signal for a program a signal ended); its trap keeps Ctrl-C
     // from ending the shell itself. The pane then stays as the program left it.
     const inner = `trap : INT; ${command}; echo $? > ${quote(this.statusFile)}`;
-    const outer = `luit -encoding ${luitEncoding()} -- sh -c ${quote(inner)}; exec sleep 86400`;
+    // luit in the C locale, and so the program: in tmux's UTF-8 locale the
+    // program would write UTF-8 itself, which luit would convert again.
+    const outer = `LC_ALL=C luit -encoding ${luitEncoding()} -- sh -c ${quote(inner)}; ` +
+        'exec sleep 86400';
     this.tmux('-f', '/dev/null', 'new-session', '-d', '-s', 'ref', '-x', String(columns), '-y',
               String(rows), outer, ';', 'set-option', '-t', 'ref', 'status', 'off');
   }

@@ -16,9 +16,12 @@ inline constexpr char kShellPath[] = "/bin/bash";
 inline PtySessionOptions interactiveShellOptions() {
   PtySessionOptions options;
   options.arguments = {"--norc", "--noprofile", "-i"};
-  options.environment = {{"TERM", "xterm"},         {"LC_ALL", "C"},
-                         {"PS1", kShellPrompt},     {"HISTFILE", "/dev/null"},
-                         {"INPUTRC", "/dev/null"},  {"PROMPT_COMMAND", ""},
+  options.environment = {{"TERM", "xterm"},
+                         {"LC_ALL", "C"},
+                         {"PS1", kShellPrompt},
+                         {"HISTFILE", "/dev/null"},
+                         {"INPUTRC", "/dev/null"},
+                         {"PROMPT_COMMAND", ""},
                          {"ENV", ""}};
   return options;
 }

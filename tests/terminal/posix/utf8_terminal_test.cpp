@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -68,7 +69,8 @@ std::string play(PtySession& session, const std::vector<Exchange>& exchanges) {
 std::string sumDialog(const std::string& o, const std::string& l) {
   return kClear + "[a] Suma wektor" + o +
          "w\r\n\r\nwektor 1: [10] [11] [12] \r\nwektor 2: [20] [21] \r\n\r\n"
-         "Podaj pierwszy sk" + l + "adnik : 1\r\nPodaj drugi sk" + l +
+         "Podaj pierwszy sk" +
+         l + "adnik : 1\r\nPodaj drugi sk" + l +
          "adnik [1]+?? : 2\r\nutworzyc nowy wektor? [T/N]: ";
 }
 
@@ -103,13 +105,16 @@ struct LocaleScreens {
   std::string l;  // the letter l with stroke
 };
 
+void PrintTo(const LocaleScreens& screens, std::ostream* os) {
+  *os << screens.locale;
+}
+
 class SumDialogAtTerminal : public testing::TestWithParam<LocaleScreens> {};
 
 TEST_P(SumDialogAtTerminal, ShowsTheLettersInTheLocalesEncoding) {
   PtySession session(TARNEL_BINARY, inLocale(GetParam().locale));
   const std::string transcript = play(session, kSumSession);
-  EXPECT_EQ(between(transcript, kClear + "[a]", "[T/N]: "),
-            sumDialog(GetParam().o, GetParam().l));
+  EXPECT_EQ(between(transcript, kClear + "[a]", "[T/N]: "), sumDialog(GetParam().o, GetParam().l));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SumDialogAtTerminal,
@@ -167,6 +172,10 @@ struct TypedLetter {
   std::string typed;
   std::string echoed;
 };
+
+void PrintTo(const TypedLetter& letter, std::ostream* os) {
+  *os << letter.name;
+}
 
 class TypedLetterInLocale : public testing::TestWithParam<TypedLetter> {};
 

@@ -48,7 +48,7 @@ std::string iconvUtf8Of(unsigned char byte) {
   if (result == static_cast<std::size_t>(-1)) {
     return "\xef\xbf\xbd";
   }
-  return std::string(out, outAt);
+  return {out, outAt};
 }
 
 TEST(Utf8ScreenSink, EveryByteAsTheCLibraryReadsWindows1250) {
@@ -63,7 +63,10 @@ TEST(Utf8ScreenSink, EveryByteAsTheCLibraryReadsWindows1250) {
 
 TEST(Utf8ScreenSink, ScreenLettersAndUnassignedBytes) {
   EXPECT_EQ(converted("[a] Suma wektor\xf3w\n"), "[a] Suma wektor\xc3\xb3w\n");
-  EXPECT_EQ(converted("Podaj pierwszy sk\xb3" "adnik : "), "Podaj pierwszy sk\xc5\x82" "adnik : ");
+  EXPECT_EQ(converted("Podaj pierwszy sk\xb3"
+                      "adnik : "),
+            "Podaj pierwszy sk\xc5\x82"
+            "adnik : ");
   EXPECT_EQ(converted("\x81\x83\x88\x90\x98"),
             "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
   EXPECT_EQ(converted("\x80"), "\xe2\x82\xac");

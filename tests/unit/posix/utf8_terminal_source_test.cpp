@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,10 @@ struct Case {
   std::string reads;
 };
 
+void PrintTo(const Case& keyCase, std::ostream* os) {
+  *os << keyCase.name;
+}
+
 class Utf8Terminal : public testing::TestWithParam<Case> {};
 
 TEST_P(Utf8Terminal, HandsOverOneWindows1250BytePerCharacter) {
@@ -85,7 +90,8 @@ const std::string kMissing(1, static_cast<char>(kWindows1250Missing));
 INSTANTIATE_TEST_SUITE_P(
     Keys, Utf8Terminal,
     testing::Values(
-        Case{"PolishLetters", {"za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 \xc5\x81\xc3\x93"},
+        Case{"PolishLetters",
+             {"za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 \xc5\x81\xc3\x93"},
              "za\xbf\xf3\xb3\xe6 \xa3\xd3"},
         Case{"AsciiAndEscapeSequences", {"12\r\x1b[A\x1bOP\x7f"}, "12\r\x1b[A\x1bOP\x7f"},
         Case{"AltWithALetter", {"\x1b\xc5\x82"}, "\x1b\xb3"},
@@ -94,8 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OutsideTheBasicPlane", {"\xf0\x9f\x98\x80"}, kMissing},
         Case{"ReplacementCharacter", {"\xef\xbf\xbd"}, kMissing},
         Case{"ArrivingApart", {"\xc5", "\x82", "\xe2", "\x82", "\xac"}, "\xb3\x80"},
-        Case{"StrayByte", {"\xb3" "1"}, kMissing + "1"},
-        Case{"CutShortByAnotherKey", {"\xc5" "1\xe2\x82\x1b"}, kMissing + "1" + kMissing + "\x1b"},
+        Case{"StrayByte",
+             {"\xb3"
+              "1"},
+             kMissing + "1"},
+        Case{"CutShortByAnotherKey",
+             {"\xc5"
+              "1\xe2\x82\x1b"},
+             kMissing + "1" + kMissing + "\x1b"},
         Case{"CutShortByTheEnd", {"1\xf0\x9f\x98"}, "1" + kMissing},
         Case{"OverlongForm", {"\xc0\xaf"}, kMissing + kMissing}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

@@ -1,7 +1,8 @@
 'use strict';
 // The page: one program at a time in an 80x25 terminal, its exit status when
-// it ends, a fresh run on request, and session files played in script mode
-// with their exact output offered as a download.
+// it ends, a fresh run on request, and session files (chosen, dropped, or one
+// of the examples) played in script mode with their exact output offered as a
+// download.
 (function () {
   // Each program's script defines its factory; only the one shown is loaded.
   const factoryNames = {tarnel: 'createTarnel', lirrow: 'createLirrow'};
@@ -15,13 +16,15 @@
     document.body.append(script);
   });
 
-  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true});
+  // The screen reader mode keeps the rows' text in the accessibility tree.
+  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true, screenReaderMode: true});
   const outputDecoder = new TextDecoder(OrvendaKeys.codePage);
   const statusLine = document.getElementById('status');
   const runAgain = document.getElementById('run-again');
   const sessionInput = document.getElementById('session-file');
   const sessionArea = document.getElementById('session');
   const download = document.getElementById('download');
+  const examples = document.getElementById('examples');
   let current = null; // {host, errors}: the run the page shows
   let downloadUrl = null;
 
@@ -107,8 +110,9 @@
     terminal.focus();
   }
 
+  // file: a File, or {name, bytes} (an example).
   async function playSession(file) {
-    const keys = new Uint8Array(await file.arrayBuffer());
+    const keys = file.bytes ?? new Uint8Array(await file.arrayBuffer());
     await stopCurrent();
     clearDownload();
     const name = file.name.replace(/\.keys$/i, '');
@@ -139,6 +143,21 @@
     if (interrupt >= 0) run.host.interrupt();
   });
 
+  // A phone's keyboard delivers letters as text input, with no key press
+  // (ł from any keyboard, too). The screen reader mode leaves such input to
+  // the page, taking only keys, compositions and the key code 229 that some
+  // phones send; the text goes in as the terminal takes it without that mode.
+  function acceptTextInput(terminal) {
+    const textarea = terminal.textarea;
+    let keyDown = false;
+    textarea.addEventListener('keydown', () => (keyDown = true), true);
+    textarea.addEventListener('keyup', () => (keyDown = false), true);
+    textarea.addEventListener('input', (event) => {
+      if (event.inputType !== 'insertText' || !event.data || keyDown || event.isComposing) return;
+      terminal.input(event.data, true);
+    });
+  }
+
   runAgain.addEventListener('click', runInteractive);
   sessionInput.addEventListener('change', () => {
     const file = sessionInput.files[0];
@@ -159,11 +178,36 @@
     if (file) playSession(file);
   });
 
+  // tarnel's example sessions, one button each.
+  if (program === 'tarnel') {
+    for (const {name, bytes} of window.OrvendaExamples ?? []) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = name;
+      button.addEventListener(
+          'click', () => playSession({name: `${name}.keys`, bytes: Uint8Array.from(bytes)}));
+      examples.append(button);
+    }
+    examples.hidden = examples.querySelector('button') === null;
+  }
+
   for (const link of document.querySelectorAll('[data-program]')) {
     if (link.dataset.program === program) link.setAttribute('aria-current', 'page');
   }
   document.title = `${program} - Orvenda`;
-  terminal.open(document.getElementById('terminal'));
+  const terminalBox = document.getElementById('terminal');
+  terminal.open(terminalBox);
+  OrvendaTerminalFit.keepFitted(terminal, terminalBox);
+  OrvendaTouchKeys.attach(document.getElementById('touch-keys'), terminal);
+  // New output is read out when the reader is idle, not over what it reads.
+  terminal.element.querySelector('.live-region').setAttribute('aria-live', 'polite');
+  // Neither program uses Tab: it leaves the terminal, as it leaves any other
+  // control, and Shift-Tab goes back.
+  terminal.attachCustomKeyEventHandler(
+      (event) => !(event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey));
+  // A tap on the terminal brings up a touch screen's keyboard.
+  terminalBox.addEventListener('click', () => terminal.focus());
+  acceptTextInput(terminal);
   // For the browser tests and benchmarks, which read and drive the screen.
   window.orvendaTerminal = terminal;
   runInteractive();

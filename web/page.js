@@ -110,9 +110,8 @@
     terminal.focus();
   }
 
-  // file: a File, or {name, bytes} (an example).
   async function playSession(file) {
-    const keys = file.bytes ?? new Uint8Array(await file.arrayBuffer());
+    const keys = new Uint8Array(await file.arrayBuffer());
     await stopCurrent();
     clearDownload();
     const name = file.name.replace(/\.keys$/i, '');
@@ -185,7 +184,7 @@
       button.type = 'button';
       button.textContent = name;
       button.addEventListener(
-          'click', () => playSession({name: `${name}.keys`, bytes: Uint8Array.from(bytes)}));
+          'click', () => playSession(new File([Uint8Array.from(bytes)], `${name}.keys`)));
       examples.append(button);
     }
     examples.hidden = examples.querySelector('button') === null;

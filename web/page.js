@@ -152,7 +152,7 @@
     textarea.addEventListener('keydown', () => (keyDown = true), true);
     textarea.addEventListener('keyup', () => (keyDown = false), true);
     textarea.addEventListener('input', (event) => {
-      if (event.inputType !== 'insertText' || !event.data || keyDown || event.isComposing) return;
+      if (event.inputType !== 'insertText' || !event.data || keyDown) return;
       terminal.input(event.data, true);
     });
   }
@@ -204,8 +204,6 @@
   // control, and Shift-Tab goes back.
   terminal.attachCustomKeyEventHandler(
       (event) => !(event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey));
-  // A tap on the terminal brings up a touch screen's keyboard.
-  terminalBox.addEventListener('click', () => terminal.focus());
   acceptTextInput(terminal);
   // For the browser tests and benchmarks, which read and drive the screen.
   window.orvendaTerminal = terminal;

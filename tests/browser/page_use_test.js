@@ -174,7 +174,11 @@ test('a phone adds a vector and ends tarnel with taps, screen by screen as on Li
     });
     const tapped = (name, linuxKey) => ({
       linux: {kind: 'key', value: linuxKey},
-      page: () => tapKey(page, name),
+      page: async () => {
+        await tapKey(page, name);
+        // A phone's keyboard stays up only while the terminal has the focus.
+        assert.ok(await focusedIsTerminal(page), `a tap on ${name} took the focus`);
+      },
     });
     const steps = [
       {what: 'add', keys: [typed('1')]},
@@ -185,6 +189,8 @@ test('a phone adds a vector and ends tarnel with taps, screen by screen as on Li
     ];
     let expected = await linux.settledScreen();
     await expectScreen(page, expected, 'the menu', {current: () => linux.capture()});
+    // The page starts with the focus in the terminal; a tap brings it back.
+    await page.evaluate(() => document.activeElement.blur());
     await (await page.$('#terminal')).tap();
     assert.ok(await focusedIsTerminal(page), 'a tap on the terminal leaves it without focus');
     for (const step of steps) {
@@ -195,7 +201,6 @@ test('a phone adds a vector and ends tarnel with taps, screen by screen as on Li
       expected = await linux.settledScreen({before: step.changes === false ? null : expected});
       await expectScreen(page, expected, step.what, {current: () => linux.capture()});
     }
-    assert.ok(await focusedIsTerminal(page), 'a tap on an on-screen key took the focus');
     linux.send({kind: 'key', value: 'Escape'});
     await tapKey(page, 'Esc');
     const status = await linux.exitStatus();

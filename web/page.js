@@ -151,6 +151,7 @@
     let keyDown = false;
     textarea.addEventListener('keydown', () => (keyDown = true), true);
     textarea.addEventListener('keyup', () => (keyDown = false), true);
+    textarea.addEventListener('blur', () => (keyDown = false));
     textarea.addEventListener('input', (event) => {
       if (event.inputType !== 'insertText' || !event.data || keyDown) return;
       terminal.input(event.data, true);

@@ -411,7 +411,11 @@ test('Tab leaves the terminal unsent, Shift-Tab comes back, and Tab reaches ever
          assert.equal(await describeFocused(page), 'a lirrow', 'after Shift-Tab in the terminal');
          assert.equal(await takeRecordedData(page), '', 'Tab was sent to the program');
 
-         // From the top of the page round to it again, every visible control on the way.
+         // Once a session has played, the page's every control is shown: from the
+         // top of the page round to it again, Tab reaches each.
+         await (await buttonNamed(page, 'demo')).click();
+         await expectStatus(page, 'tarnel played demo.keys and ended with exit status 0.',
+                            'the demo played');
          await page.evaluate(() => {
            window.focusedByTab = new Set();
            document.addEventListener('focusin', (event) => window.focusedByTab.add(event.target));

@@ -142,10 +142,10 @@
     if (interrupt >= 0) run.host.interrupt();
   });
 
-  // A phone's keyboard delivers letters as text input, with no key press
-  // (ł from any keyboard, too). The screen reader mode leaves such input to
-  // the page, taking only keys, compositions and the key code 229 that some
-  // phones send; the text goes in as the terminal takes it without that mode.
+  // A phone's keyboard delivers letters as text input, with no key press.
+  // The screen reader mode leaves such input to the page, taking only keys,
+  // compositions and the key code 229 that some phones send; the text goes
+  // in as the terminal takes it without that mode.
   function acceptTextInput(terminal) {
     const textarea = terminal.textarea;
     let keyDown = false;

@@ -145,15 +145,18 @@
   // A phone's keyboard delivers letters as text input, with no key press.
   // The screen reader mode leaves such input to the page, taking only keys,
   // compositions and the key code 229 that some phones send; the text goes
-  // in as the terminal takes it without that mode.
+  // in as the terminal takes it without that mode, and not into the
+  // terminal's text box, where xterm.js would find it again as the tail of
+  // a composition it is about to send.
   function acceptTextInput(terminal) {
     const textarea = terminal.textarea;
     let keyDown = false;
     textarea.addEventListener('keydown', () => (keyDown = true), true);
     textarea.addEventListener('keyup', () => (keyDown = false), true);
     textarea.addEventListener('blur', () => (keyDown = false));
-    textarea.addEventListener('input', (event) => {
+    textarea.addEventListener('beforeinput', (event) => {
       if (event.inputType !== 'insertText' || !event.data || keyDown) return;
+      event.preventDefault();
       terminal.input(event.data, true);
     });
   }

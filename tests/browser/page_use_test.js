@@ -30,7 +30,8 @@ if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
 // The smallest font the terminal may shrink to and still be read.
 const smallestFontSize = 10;
 
-const phonePortrait = {width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
+const phonePortrait =
+    {width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
 const phoneLandscape = {...phonePortrait, width: 740, height: 360, isLandscape: true};
 const tablet = {width: 768, height: 1024, isMobile: true, hasTouch: true, deviceScaleFactor: 2};
 
@@ -143,7 +144,7 @@ test('a portrait phone shrinks the font to its floor, the box scrolls, and turni
        try {
          await waitForMenu(page);
          const portrait = await expectEveryColumnInReach(page, 'portrait');
-         assert.equal(portrait.fontSize, smallestFontSize, 'portrait: the font is not at its floor');
+         assert.equal(portrait.fontSize, smallestFontSize, 'portrait: the font is above its floor');
          assert.equal(portrait.boxScrolls, true, 'portrait: the terminal does not scroll');
 
          await page.setViewport(phoneLandscape);
@@ -254,7 +255,8 @@ test('each on-screen key sends what the keyboard sends', async () => {
     await recordTerminalData(page);
     for (const [mode, index] of [['normal', 2], ['application', 3]]) {
       if (mode === 'application') {
-        await page.evaluate(() => new Promise((resolve) => window.orvendaTerminal.write('\x1b[?1h', resolve)));
+        await page.evaluate(
+            () => new Promise((resolve) => window.orvendaTerminal.write('\x1b[?1h', resolve)));
       }
       for (const key of onScreenKeys) {
         const [name, keyboardKeys] = key;
@@ -271,7 +273,7 @@ test('each on-screen key sends what the keyboard sends', async () => {
   }
 });
 
-test('letters from a phone keyboard, typed and composed, reach the program once each',
+test('letters from a phone keyboard, typed or composed, and pressed keys each arrive once',
      async () => {
        const page = await openPage(browser, '', phonePortrait);
        try {
@@ -279,18 +281,23 @@ test('letters from a phone keyboard, typed and composed, reach the program once 
          await (await page.$('#terminal')).tap();
          await recordTerminalData(page);
          const client = await page.createCDPSession();
-         // Typed: text input with no key press.
+         // Typed: text input with no key press, and a key pressed between.
          await page.keyboard.sendCharacter('1');
+         await page.keyboard.press('5');
          await page.keyboard.sendCharacter('\u0142');
          // Composed, as a phone's keyboard builds a word and then commits it.
-         await client.send('Input.imeSetComposition', {text: '2', selectionStart: 1, selectionEnd: 1});
-         await client.send('Input.imeSetComposition', {text: '2\u00f3', selectionStart: 2, selectionEnd: 2});
+         for (const text of ['2', '2\u00f3']) {
+           await client.send('Input.imeSetComposition',
+                             {text, selectionStart: text.length, selectionEnd: text.length});
+         }
          await client.send('Input.insertText', {text: '2\u00f3'});
+         await page.waitForFunction(() => window.recordedData.join('').endsWith('2\u00f3'),
+                                    {timeout: 10000});
          // Then a last letter, so that anything sent twice has come before it.
          await page.keyboard.sendCharacter('9');
          await page.waitForFunction(() => window.recordedData.join('').endsWith('9'),
                                     {timeout: 10000});
-         assert.equal(await takeRecordedData(page), '1\u01422\u00f39');
+         assert.equal(await takeRecordedData(page), '15\u01422\u00f39');
        } finally {
          await page.close();
        }
@@ -421,7 +428,8 @@ test('Tab leaves the terminal unsent, Shift-Tab comes back, and Tab reaches ever
            document.addEventListener('focusin', (event) => window.focusedByTab.add(event.target));
            document.activeElement.blur();
          });
-         const controls = await page.$$eval('a[href], button, input, textarea', (all) => all.length);
+         const controls =
+             await page.$$eval('a[href], button, input, textarea', (all) => all.length);
          for (let presses = 0; presses < 2 * controls; ++presses) await page.keyboard.press('Tab');
          const unreached = await page.evaluate(() =>
            Array.from(document.querySelectorAll('a[href], button, input, textarea'))
@@ -446,7 +454,8 @@ test('each example session plays by its name, its download equal to examples/NAM
        const page = await openPage(browser);
        try {
          const client = await page.createCDPSession();
-         await client.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+         await client.send('Browser.setDownloadBehavior',
+                           {behavior: 'allow', downloadPath: downloads});
          for (const name of examples) {
            await (await buttonNamed(page, name)).click();
            await expectStatus(page, `tarnel played ${name}.keys and ended with exit status 0.`,

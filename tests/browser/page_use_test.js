@@ -103,9 +103,10 @@ function layoutOf(page) {
 // The first and the last column each come into the window, scrolling the
 // terminal's box if it must; the page itself never scrolls sideways.
 async function expectEveryColumnInReach(page, what) {
-  const start = await page.evaluate(() => {
+  await page.evaluate(() => {
     document.getElementById('terminal').scrollLeft = 0;
-  }).then(() => layoutOf(page));
+  });
+  const start = await layoutOf(page);
   assert.equal(start.pageScrolls, false, `${what}: the page scrolls sideways`);
   assert.deepEqual([start.cols, start.rows], [80, 25], `${what}: the terminal's size`);
   assert.ok(start.fontSize >= smallestFontSize, `${what}: font size ${start.fontSize}`);
@@ -143,6 +144,7 @@ test('a portrait phone shrinks the font to its floor, the box scrolls, and turni
        const page = await openPage(browser, '', phonePortrait);
        try {
          await waitForMenu(page);
+         const menu = await screenOf(page);
          const portrait = await expectEveryColumnInReach(page, 'portrait');
          assert.equal(portrait.fontSize, smallestFontSize, 'portrait: the font is above its floor');
          assert.equal(portrait.boxScrolls, true, 'portrait: the terminal does not scroll');
@@ -152,11 +154,13 @@ test('a portrait phone shrinks the font to its floor, the box scrolls, and turni
                                     {timeout: 10000}, smallestFontSize);
          const landscape = await expectEveryColumnInReach(page, 'turned to landscape');
          assert.equal(landscape.boxScrolls, false, 'turned to landscape: still scrolls sideways');
+         await expectScreen(page, menu, 'the menu drawn again in landscape');
 
          await page.setViewport(phonePortrait);
          await page.waitForFunction((floor) => window.orvendaTerminal.options.fontSize === floor,
                                     {timeout: 10000}, smallestFontSize);
          await expectEveryColumnInReach(page, 'turned back');
+         await expectScreen(page, menu, 'the menu drawn again upright');
        } finally {
          await page.close();
        }

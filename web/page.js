@@ -142,25 +142,6 @@
     if (interrupt >= 0) run.host.interrupt();
   });
 
-  // A phone's keyboard delivers letters as text input, with no key press.
-  // The screen reader mode leaves such input to the page, taking only keys,
-  // compositions and the key code 229 that some phones send; the text goes
-  // in as the terminal takes it without that mode, and not into the
-  // terminal's text box, where xterm.js would find it again as the tail of
-  // a composition it is about to send.
-  function acceptTextInput(terminal) {
-    const textarea = terminal.textarea;
-    let keyDown = false;
-    textarea.addEventListener('keydown', () => (keyDown = true), true);
-    textarea.addEventListener('keyup', () => (keyDown = false), true);
-    textarea.addEventListener('blur', () => (keyDown = false));
-    textarea.addEventListener('beforeinput', (event) => {
-      if (event.inputType !== 'insertText' || !event.data || keyDown) return;
-      event.preventDefault();
-      terminal.input(event.data, true);
-    });
-  }
-
   runAgain.addEventListener('click', runInteractive);
   sessionInput.addEventListener('change', () => {
     const file = sessionInput.files[0];
@@ -208,7 +189,7 @@
   // control, and Shift-Tab goes back.
   terminal.attachCustomKeyEventHandler(
       (event) => !(event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey));
-  acceptTextInput(terminal);
+  OrvendaTextInput.accept(terminal);
   // For the browser tests and benchmarks, which read and drive the screen.
   window.orvendaTerminal = terminal;
   runInteractive();

@@ -1,7 +1,8 @@
 'use strict';
 // The page: one program at a time in an 80x25 terminal, its exit status when
-// it ends, a fresh run on request, and session files played in script mode
-// with their exact output offered as a download.
+// it ends, a fresh run on request, and session files (chosen, dropped, or one
+// of the examples) played in script mode with their exact output offered as a
+// download.
 (function () {
   // Each program's script defines its factory; only the one shown is loaded.
   const factoryNames = {tarnel: 'createTarnel', lirrow: 'createLirrow'};
@@ -15,13 +16,15 @@
     document.body.append(script);
   });
 
-  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true});
+  // The screen reader mode keeps the rows' text in the accessibility tree.
+  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true, screenReaderMode: true});
   const outputDecoder = new TextDecoder(OrvendaKeys.codePage);
   const statusLine = document.getElementById('status');
   const runAgain = document.getElementById('run-again');
   const sessionInput = document.getElementById('session-file');
   const sessionArea = document.getElementById('session');
   const download = document.getElementById('download');
+  const examples = document.getElementById('examples');
   let current = null; // {host, errors}: the run the page shows
   let downloadUrl = null;
 
@@ -159,11 +162,34 @@
     if (file) playSession(file);
   });
 
+  // tarnel's example sessions, one button each.
+  if (program === 'tarnel') {
+    for (const {name, bytes} of window.OrvendaExamples ?? []) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = name;
+      button.addEventListener(
+          'click', () => playSession(new File([Uint8Array.from(bytes)], `${name}.keys`)));
+      examples.append(button);
+    }
+    examples.hidden = examples.querySelector('button') === null;
+  }
+
   for (const link of document.querySelectorAll('[data-program]')) {
     if (link.dataset.program === program) link.setAttribute('aria-current', 'page');
   }
   document.title = `${program} - Orvenda`;
-  terminal.open(document.getElementById('terminal'));
+  const terminalBox = document.getElementById('terminal');
+  terminal.open(terminalBox);
+  OrvendaTerminalFit.keepFitted(terminal, terminalBox);
+  OrvendaTouchKeys.attach(document.getElementById('touch-keys'), terminal);
+  // New output is read out when the reader is idle, not over what it reads.
+  terminal.element.querySelector('.live-region').setAttribute('aria-live', 'polite');
+  // Neither program uses Tab: it leaves the terminal, as it leaves any other
+  // control, and Shift-Tab goes back.
+  terminal.attachCustomKeyEventHandler(
+      (event) => !(event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey));
+  OrvendaTextInput.accept(terminal);
   // For the browser tests and benchmarks, which read and drive the screen.
   window.orvendaTerminal = terminal;
   runInteractive();

@@ -41,10 +41,11 @@ function siteUrl(query = '') {
   return pathToFileURL(path.join(siteDir, 'index.html')).href + query;
 }
 
-// Opens the page; every request it makes is kept in page.requests.
-async function openPage(browser, query = '') {
+// Opens the page, in a window of the given size (a phone's: add isMobile
+// and hasTouch); every request it makes is kept in page.requests.
+async function openPage(browser, query = '', viewport = {width: 1000, height: 800}) {
   const page = await browser.newPage();
-  await page.setViewport({width: 1000, height: 800});
+  await page.setViewport(viewport);
   page.requests = [];
   page.errors = [];
   page.on('request', (request) => page.requests.push(request.url()));

@@ -32,14 +32,34 @@ std::size_t Utf8TerminalSource::takeReady(std::span<unsigned char> room) {
   return size;
 }
 
+std::size_t Utf8TerminalSource::copyAscii(std::span<unsigned char> room) {
+  if (decoder_.inCharacter() || ready_.size != 0) {
+    return 0;
+  }
+  const std::string_view bytes = terminal_.arrived();
+  const std::size_t most = std::min(room.size(), bytes.size());
+  std::size_t count = 0;
+  while (count < most && static_cast<unsigned char>(bytes[count]) < 0x80) {
+    ++count;
+  }
+  std::copy_n(bytes.begin(), count, room.begin());
+  terminal_.consume(count);
+  return count;
+}
+
 std::size_t Utf8TerminalSource::readMore(std::span<unsigned char> room) {
   if (failure_) {
     std::rethrow_exception(failure_);
   }
   std::size_t produced = takeReady(room);
-  // A pasted block is converted in one go; only a character that has not
-  // all arrived makes the read wait for the terminal.
+  // A pasted block is converted in one go, its ASCII copied as it is; only
+  // a character that has not all arrived makes the read wait for the
+  // terminal.
   while (room.size() - produced >= kMostPerByte) {
+    if (const std::size_t ascii = copyAscii(room.subspan(produced)); ascii != 0) {
+      produced += ascii;
+      continue;
+    }
     if (feedArrived()) {
       produced += takeReady(room.subspan(produced));
       continue;

@@ -30,6 +30,9 @@ class Utf8TerminalSource final : public BufferedByteSource {
   // ready, or all of them are in; true when some is.
   bool feedArrived();
   void feed(int byte);
+  // Copies the ASCII that has arrived, up to the first other byte, into
+  // room when no character is under way; how many bytes.
+  std::size_t copyAscii(std::span<unsigned char> room);
   // Moves the ready bytes into room; how many.
   std::size_t takeReady(std::span<unsigned char> room);
 

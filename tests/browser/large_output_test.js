@@ -34,7 +34,7 @@ after(async () => {
 });
 
 // A flood takes a while on both sides, and a loaded machine may pause it.
-const flood = {timeoutMs: 600000, quietMs: 2000};
+const flood = {timeoutMs: 180000, quietMs: 2000};
 
 // The random command making `count` vectors of 100,000 elements each (equal
 // lengths: no randomness), which it then lists.
@@ -120,6 +120,27 @@ test('Ctrl-C during a flood of output ends the program at once with status 130',
     await page.waitForFunction(() => !document.querySelector('#run-again').hidden);
     await new Promise((resolve) => setTimeout(resolve, 1000));
     assert.ok(!(await rowsText(page)).includes('[100999]'), 'the listing went on after Ctrl-C');
+    expectOnlyLocalRequests(page);
+  } finally {
+    await page.close();
+  }
+});
+
+test('Ctrl-C ends a program that waits for a terminal that has stopped drawing', async () => {
+  const page = await openPage(browser);
+  try {
+    await pageShows(page, 'X - Wyjdz z programu', 30000);
+    // The terminal takes text and never reports it parsed, as one that has
+    // stopped: the program's write waits for good.
+    await page.evaluate(() => {
+      const terminal = window.orvendaTerminal;
+      const write = terminal.write.bind(terminal);
+      terminal.write = (data) => write(data);
+    });
+    for (const action of randomVectors(10)) await send(page, action);
+    await pageShows(page, '] [');
+    await send(page, ctrl('c'));
+    await expectStatus(page, 'tarnel was ended by Ctrl-C (exit status 130).', 'Ctrl-C');
     expectOnlyLocalRequests(page);
   } finally {
     await page.close();

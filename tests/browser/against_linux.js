@@ -57,11 +57,13 @@ function expectOnlyLocalRequests(page) {
 // keys other than a session file do), and give the time its screens take to
 // settle (timeoutMs, quietMs: a flood of output takes long, and on a loaded
 // machine may pause). setUp prepares the page before it loads
-// (page.evaluateOnNewDocument).
-async function playAgainstLinux(browser, {program = 'tarnel', steps, linuxCommand, setUp}) {
+// (page.evaluateOnNewDocument), onOpen once it has loaded.
+async function playAgainstLinux(browser,
+                                {program = 'tarnel', steps, linuxCommand, setUp, onOpen}) {
   const linux = new LinuxTerminal(linuxCommand ?? quote(path.join(linuxBin, program)));
   const page = await openPageSetUp(browser, `?program=${program}`, setUp);
   try {
+    if (onOpen) await onOpen(page);
     let before = Array(rows).fill('');
     for (const [index, step] of steps.entries()) {
       for (const action of step.keys ?? []) {

@@ -62,6 +62,34 @@ function listingUnderway(page) {
   }, {timeout: 120000, polling: 'raf'});
 }
 
+// Keeps, in the page, the most text the terminal has held unparsed at once
+// (window.mostPending), from the write callbacks.
+function watchTerminalQueue(page) {
+  return page.evaluate(() => {
+    const terminal = window.orvendaTerminal;
+    const write = terminal.write.bind(terminal);
+    let pending = 0;
+    window.mostPending = 0;
+    terminal.write = (data, callback) => {
+      write(data, () => {
+        pending -= data.length;
+        if (callback) callback();
+      });
+      pending += data.length;
+      window.mostPending = Math.max(window.mostPending, pending);
+    };
+  });
+}
+
+// Flow control keeps the terminal's queue at the high watermark (512 KiB)
+// and a piece of output, or a tail of a session's output drawn at once
+// (up to 4 MiB); xterm.js itself drops writes past 50 MB.
+async function expectTerminalQueueBounded(page) {
+  const most = await page.evaluate(() => window.mostPending);
+  assert.ok(most > 0 && most <= 5 * 1024 * 1024,
+            `the terminal held up to ${most} characters unparsed`);
+}
+
 async function expectExitAsOnLinux(page, linux) {
   const status = await linux.exitStatus();
   assert.equal(status, 0);
@@ -71,6 +99,7 @@ async function expectExitAsOnLinux(page, linux) {
 test('a listing of 79 MB is drawn to its end, keys typed during it wait their turn, ' +
          'and the program goes on with its table', async () => {
   await playAgainstLinux(browser, {
+    onOpen: watchTerminalQueue,
     steps: [
       {what: 'the menu'},
       {
@@ -87,7 +116,14 @@ test('a listing of 79 MB is drawn to its end, keys typed during it wait their tu
         ...flood,
       },
       {what: 'back to the menu', keys: [text('x')]},
-      {what: 'the exit key', keys: [text('X')], onScreen: expectExitAsOnLinux},
+      {
+        what: 'the exit key',
+        keys: [text('X')],
+        onScreen: async (page, linux) => {
+          await expectExitAsOnLinux(page, linux);
+          await expectTerminalQueueBounded(page);
+        },
+      },
     ],
   });
 });
@@ -169,6 +205,7 @@ async function playSessionAgainstLinux(session) {
   await playAgainstLinux(browser, {
     linuxCommand: `${quote(tarnel)} < ${quote(session)} > ${quote(linuxFile)}; ` +
                   `status=$?; cat ${quote(linuxFile)}; (exit $status)`,
+    onOpen: watchTerminalQueue,
     steps: [{
       what: 'the session played: its last screens',
       keys: [playFile(session)],
@@ -187,6 +224,7 @@ async function playSessionAgainstLinux(session) {
         const bytes = await downloaded(downloads, outName, flood);
         assert.ok(bytes.equals(expected), `${outName} (${bytes.length} bytes) differs from ` +
                                               `the Linux output (${expected.length} bytes)`);
+        await expectTerminalQueueBounded(page);
       },
     }],
   });

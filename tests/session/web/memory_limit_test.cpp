@@ -87,7 +87,8 @@ TEST(MemoryLimit, NumberLineBeyondMemoryIsRefusedAndNotReadAsKeys) {
 // program runs: without it, the first std::bad_alloc with the heap full
 // would have no room of its own.
 TEST(MemoryLimit, ReserveIsHeldWhenTheProgramStarts) {
-  const testsupport::ProcessResult result = testsupport::runProgram(RESERVE_PROBE_BINARY, "", testsupport::WebRunOptions{});
+  const testsupport::ProcessResult result =
+      testsupport::runProgram(RESERVE_PROBE_BINARY, "", testsupport::WebRunOptions{});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.errorOutput, "");
   EXPECT_EQ(result.output, "reserve held\n");

@@ -1,13 +1,14 @@
 'use strict';
 // The output of a session file played in the page. Every byte is kept for
 // the download, whatever the size; the terminal is shown as much as it can
-// draw without holding the program back. While it keeps up it draws all of
-// it; once it falls behind, the output it has not drawn is passed over, and
-// when it has caught up it draws the latest output from a line's start, at
-// least a tail's worth (so its last screens are the output's last screens,
-// as `tarnel < FILE` shows them at a terminal). The program is given a turn
-// of the page now and then, so that the page stays responsive and Ctrl-C
-// reaches it. Should the tab be unable to hold the output, no download is
+// draw without holding the program back. It draws all of the output while
+// that comes slowly (up to turnDrawBytes in each of the program's turns,
+// and never while it is behind); past that, the output is passed over, and
+// once the terminal has caught up it draws the latest output from a line's
+// start, at least a tail's worth (so its last screens are the output's last
+// screens, as `tarnel < FILE` shows them at a terminal). The program lets
+// the page run every turnMs, so that the page stays responsive, the
+// terminal draws, and Ctrl-C reaches it. Should the tab be unable to hold the output, no download is
 // made of what part of it was kept.
 // Loaded as a plain script (file:// allows no modules) and by node's tests.
 class SessionOutput {
@@ -23,6 +24,7 @@ class SessionOutput {
     this.recentBytes = 0;
     this.skipping = false; // output not drawn since the terminal fell behind
     this.tailScheduled = false;
+    this.drawnThisTurn = 0;
     this.refused = null;   // a write of the tail the terminal refused
     this.lastTurn = performance.now();
   }
@@ -74,7 +76,9 @@ class SessionOutput {
   }
 
   draw(bytes) {
-    if (!this.skipping && !this.flow.behind) {
+    const room = SessionOutput.turnDrawBytes - this.drawnThisTurn;
+    if (!this.skipping && !this.flow.behind && bytes.length <= room) {
+      this.drawnThisTurn += bytes.length;
       this.flow.write(this.decode(bytes));
       return;
     }
@@ -114,6 +118,7 @@ class SessionOutput {
       const channel = new MessageChannel();
       channel.port1.onmessage = () => {
         channel.port1.close();
+        this.drawnThisTurn = 0;
         this.lastTurn = performance.now();
         resolve();
       };
@@ -142,7 +147,8 @@ SessionOutput.blobBytes = 8 * 1024 * 1024;
 SessionOutput.recentBytes = 4 * 1024 * 1024;
 // At least 25 rows of 80 columns however the lines wrap, with room to spare.
 SessionOutput.tailBytes = 64 * 1024;
-SessionOutput.turnMs = 20;
+SessionOutput.turnMs = 40;
+SessionOutput.turnDrawBytes = 128 * 1024;
 
 if (typeof module === 'object' && module.exports) {
   module.exports = SessionOutput;

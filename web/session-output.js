@@ -145,10 +145,11 @@ class SessionOutput {
 SessionOutput.blobBytes = 8 * 1024 * 1024;
 // A line of tarnel's listing is at most 100,000 elements of up to 14 bytes.
 SessionOutput.recentBytes = 4 * 1024 * 1024;
-// At least 25 rows of 80 columns however the lines wrap, with room to spare.
-SessionOutput.tailBytes = 64 * 1024;
+// At least 25 rows of 80 columns however the lines wrap (a row holds at most
+// 80 bytes and a line end): over a hundred.
+SessionOutput.tailBytes = 8 * 1024;
 SessionOutput.turnMs = 40;
-SessionOutput.turnDrawBytes = 128 * 1024;
+SessionOutput.turnDrawBytes = 32 * 1024;
 
 if (typeof module === 'object' && module.exports) {
   module.exports = SessionOutput;

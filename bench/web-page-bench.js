@@ -6,15 +6,23 @@
 // - listing: the key w to the listing of a 100,000-element table drawn,
 //   beside the same bytes written straight into xterm.js;
 // - paste: a 1 MB paste at a number prompt to the vector it asks for drawn,
-//   beside the same echo and answer written straight into xterm.js.
+//   beside the same echo and answer written straight into xterm.js;
+// - flood: the random command's listing of 100 vectors of 100,000 elements
+//   (79 MB), from the key that starts it to its last element drawn, beside
+//   the same bytes written into xterm.js in 64 KiB pieces with the page's
+//   flow control (terminal-flow.js) and no program;
+// - session: a session file of 56 MB of output played to its download
+//   offered, beside node running tarnel.js on the same file into a file;
+// - ctrl-c: Ctrl-C during the flood to the page's report of the end (no
+//   floor: the aim is half a second).
 // Times are taken inside the page (performance.now), from the key's or the
 // paste's event, or the navigation's start, to the mutation of the terminal's
 // rows that shows the awaited text.
-//   node bench/web-page-bench.js [--rounds N] [--only load listing paste]
+//   node bench/web-page-bench.js [--rounds N] [--only load listing paste flood session ctrl-c]
 // Needs build-web/site (cmake --workflow --preset web), web/node_modules
 // (npm ci in web/) and the Linux tarnel (build/bin or build-programs/bin) for
 // the floors' bytes.
-const {execFileSync} = require('node:child_process');
+const {execFileSync, spawnSync} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -33,7 +41,7 @@ if (!linuxTarnel) throw new Error('no Linux tarnel: cmake --workflow --preset bu
 
 const clear = Buffer.from('\x1b[H\x1b[2J', 'latin1');
 const scriptOutput = (keys) =>
-    execFileSync(linuxTarnel, {input: Buffer.from(keys, 'latin1'), maxBuffer: 1 << 26});
+    execFileSync(linuxTarnel, {input: Buffer.from(keys, 'latin1'), maxBuffer: 1 << 30});
 
 // What the program writes for a command, from its heading to the next menu.
 function commandOutput(keys, heading) {
@@ -66,6 +74,7 @@ fs.writeFileSync(path.join(floorDir, 'index.html'), `<!DOCTYPE html>
 <link rel="stylesheet" href="xterm.css"><link rel="stylesheet" href="page.css"></head>
 <body><main><div id="terminal"></div></main>
 <script src="xterm.js"></script><script src="menu.js"></script>
+<script src="terminal-flow.js"></script>
 <script>
   const terminal = new Terminal({cols: 80, rows: 25, convertEol: true});
   terminal.open(document.getElementById('terminal'));
@@ -77,6 +86,7 @@ fs.writeFileSync(path.join(floorDir, 'index.html'), `<!DOCTYPE html>
     terminal.write(decoder.decode(Uint8Array.from(floorMenu, (c) => c.charCodeAt(0))));
   }
 </script></body></html>`);
+fs.copyFileSync(path.join(siteDir, 'terminal-flow.js'), path.join(floorDir, 'terminal-flow.js'));
 const floorUrl = (query) => pathToFileURL(path.join(floorDir, 'index.html')).href + query;
 
 // Resolves with performance.now() at the first mutation of the rows after
@@ -213,6 +223,136 @@ async function pagePaste(browser) {
   return done - start;
 }
 
+// The flood: the random command making 100 vectors of 100,000 elements,
+// whose listing (from the last answer's echo on) is what the page draws.
+const floodKeys = 'l100\n100000\n100000\n';
+const floodBytes = (() => {
+  const output = scriptOutput(floodKeys);
+  const start = output.lastIndexOf('Maksymalny rozmiar : ') + 'Maksymalny rozmiar : '.length;
+  return Buffer.concat([Buffer.from('100000\n', 'latin1'),
+                        output.subarray(start, output.indexOf('Orvenda v.', start))]);
+})();
+const floodEnd = '[100999]';
+// The floor reads the bytes as a script of its own (a file:// page may not
+// fetch): they are plain ASCII.
+fs.writeFileSync(path.join(floorDir, 'flood.js'),
+                 `var floodText = ${JSON.stringify(floodBytes.toString('latin1'))};`);
+
+async function typeTheRandomCommand(page) {
+  await drawn(page, 'X - Wyjdz z programu');
+  await typeAndSettle(page, 'l', 'Ile wektorow');
+  await typeAndSettle(page, '100\r', 'Minimalny');
+  await typeAndSettle(page, '100000\r', 'Maksymalny');
+  await page.type('.xterm-helper-textarea', '100000');
+}
+
+async function pageFlood(browser) {
+  const page = await openPage(browser);
+  await typeTheRandomCommand(page);
+  const elapsed = await afterKey(page, () => page.keyboard.press('Enter'), floodEnd);
+  await page.close();
+  return elapsed;
+}
+
+async function floorFlood(browser) {
+  const page = await browser.newPage();
+  await page.goto(floorUrl(''), {waitUntil: 'load'});
+  await page.addScriptTag({path: path.join(floorDir, 'flood.js')});
+  await page.evaluate(() => {
+    window.floodBytes = Uint8Array.from(window.floodText, (c) => c.charCodeAt(0));
+    window.floodText = null;
+  });
+  const waiting = drawn(page, floodEnd);
+  const start = await page.evaluate(() => {
+    const start = performance.now();
+    const decoder = new TextDecoder('windows-1250');
+    const flow = new TerminalFlow(window.orvendaTerminal);
+    const piece = 64 * 1024;
+    (async () => {
+      for (let offset = 0; offset < window.floodBytes.length; offset += piece) {
+        const caughtUp = flow.write(decoder.decode(window.floodBytes.subarray(offset, offset + piece)));
+        if (caughtUp) await caughtUp;
+      }
+    })();
+    return start;
+  });
+  const done = await (await waiting).jsonValue();
+  await page.close();
+  return done - start;
+}
+
+// The session: make_session.py's listing-heavy mix, 8,000 commands.
+const sessionFile = path.join(floorDir, 'listing-8000.keys');
+fs.writeFileSync(sessionFile, execFileSync('python3', [path.join(root, 'bench/make_session.py'),
+                                              '--listing', '--commands', '8000']));
+const sessionOutputBytes = scriptOutput(fs.readFileSync(sessionFile, 'latin1')).length;
+
+async function pageSession(browser) {
+  const page = await openPage(browser);
+  await drawn(page, 'X - Wyjdz z programu');
+  await page.evaluate(() => {
+    window.benchStart = null;
+    window.benchOffered = null;
+    document.getElementById('session-file').addEventListener(
+        'change', () => (window.benchStart ??= performance.now()), {capture: true});
+    const link = document.getElementById('download');
+    new MutationObserver(() => {
+      if (!link.hidden) window.benchOffered ??= performance.now();
+    }).observe(link, {attributes: true});
+  });
+  await (await page.$('#session-file')).uploadFile(sessionFile);
+  await page.waitForFunction(() => window.benchOffered !== null, {timeout: 300000});
+  const size = await page.$eval('#download', (link) => link.textContent);
+  if (!size.includes(`${sessionOutputBytes} bytes`)) throw new Error(`download: ${size}`);
+  const elapsed = await page.evaluate(() => window.benchOffered - window.benchStart);
+  await page.close();
+  return elapsed;
+}
+
+function nodeSession() {
+  const input = fs.openSync(sessionFile, 'r');
+  const outputFile = path.join(floorDir, 'node.out');
+  const output = fs.openSync(outputFile, 'w');
+  const start = process.hrtime.bigint();
+  const result = spawnSync(process.execPath, [path.join(root, 'build-web/bin/tarnel.js')],
+                           {stdio: [input, output, 'inherit']});
+  const elapsed = Number(process.hrtime.bigint() - start) / 1e6;
+  fs.closeSync(input);
+  fs.closeSync(output);
+  if (result.status !== 0 || fs.statSync(outputFile).size !== sessionOutputBytes) {
+    throw new Error('node did not write the session\'s output');
+  }
+  return elapsed;
+}
+
+async function pageCtrlC(browser) {
+  const page = await openPage(browser);
+  await typeTheRandomCommand(page);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => {
+    const shown = document.querySelector('.xterm-rows').textContent;
+    return shown.includes('] [') && !shown.includes('[100999]');
+  }, {polling: 'raf', timeout: 120000});
+  await page.evaluate(() => {
+    const status = document.getElementById('status');
+    window.benchEnded = null;
+    new MutationObserver(() => {
+      if (status.textContent.includes('Ctrl-C')) window.benchEnded ??= performance.now();
+    }).observe(status, {childList: true, characterData: true, subtree: true});
+    window.benchStart = null;
+    document.addEventListener('keydown', (event) => {
+      if (event.ctrlKey) window.benchStart ??= performance.now();
+    }, {capture: true});
+  });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => window.benchEnded !== null, {timeout: 60000});
+  const elapsed = await page.evaluate(() => window.benchEnded - window.benchStart);
+  await page.close();
+  return elapsed;
+}
+
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
@@ -230,6 +370,13 @@ const measures = [
   {name: 'paste', what: '1 MB paste at a number prompt', goal: 3000,
    page: pagePaste, floor: (browser) => floorWrite(browser, pasteEcho, 'wektor 1: [10] [11] [12]'),
    floorWhat: `its echo and answer (${pasteEcho.length} bytes) written into xterm.js`},
+  {name: 'flood', what: 'listing of 100 x 100,000 (79 MB)', goalRatio: 1.3,
+   page: pageFlood, floor: floorFlood,
+   floorWhat: `the same ${floodBytes.length} bytes into xterm.js with flow control`},
+  {name: 'session', what: 'session of 56 MB to its download', goalRatio: 3,
+   page: pageSession, floor: async () => nodeSession(),
+   floorWhat: `node tarnel.js < listing-8000.keys > file (${sessionOutputBytes} bytes)`},
+  {name: 'ctrl-c', what: 'Ctrl-C during the flood', goal: 500, page: pageCtrlC, floor: null},
 ];
 
 (async () => {
@@ -242,26 +389,30 @@ const measures = [
       if (only && !only.includes(measure.name)) continue;
       const pageTimes = [];
       const floorTimes = [];
+      const floor = measure.floor ?? (async () => NaN);
       await measure.page(browser); // warm-up: the browser's caches and the disk's
       for (let round = 0; round < rounds; ++round) {
         // Alternate which side goes first.
         if (round % 2 === 0) {
           pageTimes.push(await measure.page(browser));
-          floorTimes.push(await measure.floor(browser));
+          floorTimes.push(await floor(browser));
         } else {
-          floorTimes.push(await measure.floor(browser));
+          floorTimes.push(await floor(browser));
           pageTimes.push(await measure.page(browser));
         }
       }
       const ratios = pageTimes.map((time, index) => time / floorTimes[index]);
-      const cell = (value) => value.toFixed(0).padStart(8);
+      const cell = (value) => (Number.isNaN(value) ? '-' : value.toFixed(0)).padStart(8);
+      const ratio = measure.floor ? median(ratios).toFixed(2) : '-';
+      const minRatio = measure.floor ? Math.min(...ratios).toFixed(2) : '-';
+      const goal = measure.goalRatio ? `ratio < ${measure.goalRatio}` : `< ${measure.goal}`;
       console.log(`${measure.what.padEnd(32)} ${cell(Math.min(...pageTimes))}` +
                   `${cell(median(pageTimes))}    ${cell(Math.min(...floorTimes))}` +
-                  `${cell(median(floorTimes))}   ${median(ratios).toFixed(2).padStart(8)}      ` +
-                  `< ${measure.goal}`);
-      console.log(`  page: ${pageTimes.map((t) => t.toFixed(0)).join(' ')};` +
-                  ` floor (${measure.floorWhat}): ` +
-                  floorTimes.map((t) => t.toFixed(0)).join(' '));
+                  `${cell(median(floorTimes))}   ${ratio.padStart(8)} (min ${minRatio})  ${goal}`);
+      console.log(`  page: ${pageTimes.map((t) => t.toFixed(0)).join(' ')}` +
+                  (measure.floor ? `; floor (${measure.floorWhat}): ` +
+                                       floorTimes.map((t) => t.toFixed(0)).join(' ')
+                                 : ''));
     }
   } finally {
     await browser.close();

@@ -2,7 +2,9 @@
 // One run's console as the program sees it (the factory's options.orvendaHost):
 // a queue of input bytes the page fills and the program drains in blocks, the
 // program's waits, which settle as soon as input arrives, ends or Ctrl-C comes,
-// and its output and exit, passed on to the page.
+// and its output and exit, passed on to the page. The page may answer output
+// with a promise (its terminal is behind): the program's write then waits
+// for it, or for Ctrl-C.
 class OrvendaConsoleHost {
   constructor({interactive, onOutput, onExit, onError}) {
     this.chunks = [];       // Uint8Array pieces not yet read, oldest first
@@ -10,6 +12,7 @@ class OrvendaConsoleHost {
     this.queued = 0;        // bytes waiting in chunks
     this.inputEnded = false;
     this.wakers = new Set();
+    this.writeWakers = new Set();
     this.exitStatus = null;
     this.exitWatchers = [];
 
@@ -19,7 +22,7 @@ class OrvendaConsoleHost {
       interrupted: false,
       read(max) { return self.read(max); },
       wait(ms) { return self.wait(ms); },
-      write(bytes) { onOutput(bytes); },
+      write(bytes) { return self.write(onOutput(bytes)); },
       exited(status) {
         if (self.exitStatus !== null) return;
         self.exitStatus = status;
@@ -54,6 +57,24 @@ class OrvendaConsoleHost {
   interrupt() {
     this.host.interrupted = true;
     this.wake();
+    for (const waker of [...this.writeWakers]) waker();
+  }
+
+  // What the program's write waits on: the page's promise, if any, cut short
+  // by Ctrl-C. Input arriving does not end it.
+  write(caughtUp) {
+    if (!caughtUp) return undefined;
+    return new Promise((resolve, reject) => {
+      const waker = () => {
+        this.writeWakers.delete(waker);
+        resolve();
+      };
+      this.writeWakers.add(waker);
+      caughtUp.then(waker, (error) => {
+        this.writeWakers.delete(waker);
+        reject(error);
+      });
+    });
   }
 
   read(max) {

@@ -2,22 +2,27 @@
 // The page: one program at a time in an 80x25 terminal, its exit status when
 // it ends, a fresh run on request, and session files (chosen, dropped, or one
 // of the examples) played in script mode with their exact output offered as a
-// download.
+// download. Output of any size reaches the terminal with flow control
+// (terminal-flow.js): a run waits while the terminal is behind; a session's
+// output is all kept for its download while the terminal draws what it can
+// of it (session-output.js).
 (function () {
   // Each program's script defines its factory; only the one shown is loaded.
-  const factoryNames = {tarnel: 'createTarnel', lirrow: 'createLirrow'};
+  // A Map, so that no name an object inherits (toString) counts as a program.
+  const factoryNames = new Map([['tarnel', 'createTarnel'], ['lirrow', 'createLirrow']]);
   const requested = new URLSearchParams(window.location.search).get('program');
-  const program = requested in factoryNames ? requested : 'tarnel';
+  const program = factoryNames.has(requested) ? requested : 'tarnel';
   const factory = new Promise((resolve, reject) => {
     const script = document.createElement('script');
     script.src = `${program}.js`;
-    script.onload = () => resolve(window[factoryNames[program]]);
+    script.onload = () => resolve(window[factoryNames.get(program)]);
     script.onerror = () => reject(new Error(`${program}.js did not load`));
     document.body.append(script);
   });
 
   // The screen reader mode keeps the rows' text in the accessibility tree.
   const terminal = new Terminal({cols: 80, rows: 25, convertEol: true, screenReaderMode: true});
+  const flow = new TerminalFlow(terminal);
   const outputDecoder = new TextDecoder(OrvendaKeys.codePage);
   const statusLine = document.getElementById('status');
   const runAgain = document.getElementById('run-again');
@@ -39,25 +44,26 @@
     download.removeAttribute('href');
   }
 
-  function offerDownload(chunks, name) {
-    downloadUrl = URL.createObjectURL(new Blob(chunks, {type: 'application/octet-stream'}));
+  function offerDownload(blob, name) {
+    downloadUrl = URL.createObjectURL(blob);
     download.href = downloadUrl;
     download.download = name;
-    const size = chunks.reduce((sum, chunk) => sum + chunk.length, 0);
-    download.textContent = `Download the output (${name}, ${size} bytes)`;
+    download.textContent = `Download the output (${name}, ${blob.size} bytes)`;
     download.hidden = false;
   }
 
+  const decode = (bytes) => outputDecoder.decode(bytes);
+
   // Starts a fresh run of the program (a new instance, fresh memory); its
-  // output goes to the terminal and, when given, to keep. Returns the run.
-  function start({interactive, keep, onExit}) {
+  // output goes to the terminal, which it waits for when that is behind, or,
+  // when given, to session (a SessionOutput). Returns the run.
+  function start({interactive, session, onExit}) {
     const run = {errors: []};
     run.host = new OrvendaConsoleHost({
       interactive,
       onOutput(bytes) {
-        if (current !== run) return;
-        if (keep) keep.push(bytes.slice());
-        terminal.write(outputDecoder.decode(bytes));
+        if (current !== run) return undefined;
+        return session ? session.add(bytes) : flow.write(decode(bytes));
       },
       onExit(status, interrupted) {
         if (current !== run) return;
@@ -70,7 +76,9 @@
       },
     });
     current = run;
-    terminal.reset();
+    // Through the terminal's queue (a full reset, ESC c), after whatever the
+    // run before wrote.
+    flow.write('\x1bc');
     runAgain.hidden = true;
     factory.then((create) => create({orvendaHost: run.host.host})).catch((error) => {
       if (current === run) showStatus(`${program} could not start: ${error}`);
@@ -116,16 +124,22 @@
     clearDownload();
     const name = file.name.replace(/\.keys$/i, '');
     showStatus(`${program} is playing ${file.name}.`);
-    const output = [];
+    const output = new SessionOutput({flow, decode});
     const run = start({
       interactive: false,
-      keep: output,
+      session: output,
       onExit(status, interrupted) {
-        showStatus(interrupted
-                       ? `${program} was ended by Ctrl-C while playing ${file.name} ` +
-                             `(exit status ${status}).`
-                       : `${program} played ${file.name} and ended with exit status ${status}.`);
-        offerDownload(output, `${program}-${name}.out`);
+        const ended = interrupted
+            ? `${program} was ended by Ctrl-C while playing ${file.name} (exit status ${status}).`
+            : `${program} played ${file.name} and ended with exit status ${status}.`;
+        const whole = output.finish();
+        if (whole) {
+          showStatus(ended);
+          offerDownload(whole, `${program}-${name}.out`);
+        } else {
+          showStatus(`${ended} Its output, ${output.size} bytes, is more than this tab can ` +
+                     'hold: there is nothing to download.');
+        }
         offerRunAgain();
       },
     });

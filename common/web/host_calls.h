@@ -1,7 +1,8 @@
 // The calls into the page or node that hosts the program, defined in
 // JavaScript (host_library.js, linked with --js-library). Every call answers
 // at once except orvenda_host_wait, which suspends the program (Asyncify)
-// and lets the page run until input comes or the time is up. When the host
+// and lets the page run until input comes or the time is up, and
+// orvenda_host_write, which does so while the page's terminal is behind. When the host
 // says the program was interrupted (Ctrl-C in the page), a read, wait or
 // write does not return: the host reports the end and the program stays
 // suspended for good, writing nothing more.
@@ -39,7 +40,8 @@ int orvenda_host_input_ready();
 int orvenda_host_wait(int milliseconds);
 
 // Writes size bytes of output; 0 once all of them are written, or a negative
-// errno when writing failed.
+// errno when writing failed. While the page's terminal is behind, the write
+// suspends the program (Asyncify) until it has caught up.
 int orvenda_host_write(const char* bytes, std::size_t size);
 
 // The line "programName: reason" for standard error (the page shows it),

@@ -2,11 +2,13 @@
 // host the page passes as Module.orvendaHost, or, under node with no such
 // host, over node's standard input, output and error (script mode, binary).
 // What a host supplies is described in the page's interface: read(max),
-// wait(ms), write(bytes), interrupted, exited(status), error(text).
+// wait(ms), write(bytes) (which may answer with a promise: the program then
+// waits until it settles), interrupted, exited(status), error(text).
 //
 // Linked with --js-library; orvenda_host_wait suspends the program through
-// Asyncify, and so do the read, the look at input and the write once the
-// page has interrupted the program: those never resume it.
+// Asyncify, and so does the write while the host's terminal is behind; the
+// read, the look at input and the write also suspend it once the page has
+// interrupted the program: those never resume it.
 
 mergeInto(LibraryManager.library, {
   $OrvendaHost__deps: ['$ERRNO_CODES'],
@@ -250,15 +252,36 @@ mergeInto(LibraryManager.library, {
 
   orvenda_host_write__deps: ['$OrvendaHost'],
   orvenda_host_write: function(bytes, size) {
+    // A host whose terminal is behind answers with a promise that settles
+    // once it has caught up: the program waits there, as a write to a slow
+    // terminal blocks. When the program resumes, this is called again to
+    // hand over the result: only handleSleep may answer then.
+    if (Asyncify.state !== Asyncify.State.Normal) {
+      return Asyncify.handleSleep(function() {});
+    }
     if (OrvendaHost.stopIfInterrupted()) {
       return OrvendaHost.suspendForGood();
     }
+    var caughtUp;
     try {
-      OrvendaHost.host().write(HEAPU8.subarray(bytes >>> 0, (bytes + size) >>> 0));
+      caughtUp = OrvendaHost.host().write(HEAPU8.subarray(bytes >>> 0, (bytes + size) >>> 0));
     } catch (e) {
       return OrvendaHost.errno(e);
     }
-    return 0;
+    if (!caughtUp || typeof caughtUp.then !== 'function') {
+      return 0;
+    }
+    return Asyncify.handleSleep(function(wakeUp) {
+      caughtUp.then(function() {
+        if (!OrvendaHost.stopIfInterrupted()) {
+          OrvendaHost.resume(wakeUp, 0);
+        }
+      }, function(error) {
+        if (!OrvendaHost.stopIfInterrupted()) {
+          OrvendaHost.resume(wakeUp, OrvendaHost.errno(error));
+        }
+      });
+    });
   },
 
   orvenda_host_error_line__deps: ['$OrvendaHost'],

@@ -83,4 +83,15 @@ TEST(MemoryLimit, NumberLineBeyondMemoryIsRefusedAndNotReadAsKeys) {
   EXPECT_TRUE(result.output == expected) << result.output.substr(0, 3000);
 }
 
+// The layer holds the reserve, and the handler that spends it, before the
+// program runs: without it, the first std::bad_alloc with the heap full
+// would have no room of its own.
+TEST(MemoryLimit, ReserveIsHeldWhenTheProgramStarts) {
+  const testsupport::ProcessResult result =
+      testsupport::runProgram(RESERVE_PROBE_BINARY, "", testsupport::WebRunOptions{});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.errorOutput, "");
+  EXPECT_EQ(result.output, "reserve held\n");
+}
+
 }  // namespace

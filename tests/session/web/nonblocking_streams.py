@@ -7,8 +7,10 @@ Another program may leave a pipe non-blocking (O_NONBLOCK); node's reads
 and writes on it then fail with EAGAIN whenever the pipe is empty or full,
 and the program must wait and go on, as it does on a blocking pipe. The
 keys come in pieces with pauses between them into a non-blocking input
-pipe, the first once the program has written its menu; the output goes into a non-blocking pipe that is read slowly, so that
-it fills. The bytes written must be those of the same keys through blocking
+pipe, the first once the program has written its menu and is seen waiting
+after a read that found nothing (node's main thread idle in epoll_wait: the
+program waits on a timer), so that every run takes that path; the output
+goes into a non-blocking pipe that is read slowly, so that it fills. The bytes written must be those of the same keys through blocking
 pipes, with status 0 and nothing on standard error. Exits 0 when all of it
 holds, 1 otherwise.
 """
@@ -31,10 +33,31 @@ def blocking_run():
     return run.stdout
 
 
-def feed(write_end, started):
-    """Once the program has written its menu (and so is reading an empty
-    pipe), writes the keys in pieces, pausing between them, then closes."""
+# x86-64's epoll_wait, epoll_pwait and epoll_pwait2.
+EPOLL_WAITS = {"232", "281", "441"}
+
+
+def waiting_in_epoll(pid):
+    """True while the process's main thread blocks in an epoll wait (the
+    first field of /proc/PID/syscall is the call's number)."""
+    try:
+        with open(f"/proc/{pid}/syscall", encoding="ascii") as call:
+            return call.read().split(" ", 1)[0] in EPOLL_WAITS
+    except OSError:
+        return False
+
+
+def feed(write_end, started, pid, waited):
+    """Once the program has written its menu and waits after reading an
+    empty pipe, writes the keys in pieces, pausing between them, then
+    closes."""
     started.wait(TIMEOUT)
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        if waiting_in_epoll(pid):
+            waited.set()
+            break
+        time.sleep(0.005)
     for start in range(0, len(KEYS), PIECE):
         view = memoryview(KEYS)[start:start + PIECE]
         while view:
@@ -59,7 +82,8 @@ def nonblocking_run():
     os.close(in_read)
     os.close(out_write)
     started = threading.Event()
-    feeder = threading.Thread(target=feed, args=(in_write, started))
+    waited = threading.Event()
+    feeder = threading.Thread(target=feed, args=(in_write, started, process.pid, waited))
     feeder.start()
     output = bytearray()
     while True:
@@ -73,13 +97,15 @@ def nonblocking_run():
     feeder.join()
     errors = process.stderr.read()
     status = process.wait(timeout=TIMEOUT)
-    return bytes(output), errors, status
+    return bytes(output), errors, status, waited.is_set()
 
 
 def main():
     expected = blocking_run()
-    output, errors, status = nonblocking_run()
+    output, errors, status, waited = nonblocking_run()
     failures = []
+    if not waited:
+        failures.append("the program was never seen waiting for input")
     if status != 0:
         failures.append(f"exit status {status}, not 0")
     if errors:

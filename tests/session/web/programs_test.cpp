@@ -53,7 +53,8 @@ TEST_P(TarnelScriptInput, WritesWhatTheSessionWritesInProcess) {
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.errorOutput, "");
-  EXPECT_EQ(result.output, tarnelInProcess(c.input == WebInput::nothing ? "" : c.keys));
+  const bool unread = c.input == WebInput::nothing || c.input == WebInput::writeOnly;
+  EXPECT_EQ(result.output, tarnelInProcess(unread ? "" : c.keys));
 }
 
 // 0x1A, carriage returns, NUL and bytes above 127 are input like any other:
@@ -75,20 +76,34 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(InputCase{"Pipe", WebInput::pipe, "13\nxwxq"},
                     InputCase{"File", WebInput::file, "13\nxwxq"},
                     InputCase{"Nothing", WebInput::nothing, ""},
+                    // node build-web/bin/tarnel.js 0>FILE: reads fail with
+                    // EBADF, which ends the input (EXIT) as on Linux.
+                    InputCase{"WriteOnlyFile", WebInput::writeOnly, "wxq"},
                     InputCase{"EmptyPipe", WebInput::pipe, ""},
                     InputCase{"AwkwardBytesInAPipe", WebInput::pipe, kAwkwardKeys},
                     InputCase{"AwkwardBytesInAFile", WebInput::file, kAwkwardKeys},
                     InputCase{"ManyBlocksInAPipe", WebInput::pipe, manyKeys()}),
     [](const testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
-TEST(LirrowScriptInput, WritesItsWholeTextWhenInputIsNothing) {
+// Standard input that cannot be read at all: none (node's /dev/null), or a
+// file open only for writing (node build-web/bin/lirrow.js 0>FILE), whose
+// reads fail with EBADF. Both end the input, as on Linux.
+class LirrowUnreadableInput : public testing::TestWithParam<WebInput> {};
+
+TEST_P(LirrowUnreadableInput, WritesItsWholeText) {
   WebRunOptions options;
-  options.input = WebInput::nothing;
+  options.input = GetParam();
   const ProcessResult result = testsupport::runProgram(LIRROW_BINARY, "", options);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.errorOutput, "");
   EXPECT_EQ(result.output, lirrowInProcess(""));
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, LirrowUnreadableInput,
+                         testing::Values(WebInput::nothing, WebInput::writeOnly),
+                         [](const testing::TestParamInfo<WebInput>& info) {
+                           return info.param == WebInput::nothing ? "Nothing" : "WriteOnlyFile";
+                         });
 
 // --- Streams that fail ---------------------------------------------------------------
 

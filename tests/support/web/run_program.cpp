@@ -40,6 +40,8 @@ EM_JS(void, orvenda_test_run_node,
             stdin = open(scratch, "r");
           } else if (inputKind === 3) {
             stdin = "ignore";
+          } else if (inputKind === 4) {
+            stdin = open(path.join(scratch, "input"), "w");
           }
           let stdout = "pipe";
           if (outputKind === 1) {

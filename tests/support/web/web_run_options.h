@@ -1,5 +1,6 @@
 // What the web build's tests can give a program run under node beyond
-// support/run_program.h: a directory as standard input, and standard output
+// support/run_program.h: a directory or a file open only for writing as
+// standard input, and standard output
 // that fails (a pipe without reader, a full device). A standard stream that
 // is closed does not reach the program: node opens /dev/null in its place
 // before the program starts.
@@ -18,6 +19,7 @@ enum class WebInput {
   file = 1,       // a temporary file holding the input string
   directory = 2,  // a directory opened for reading: every read fails
   nothing = 3,    // /dev/null, what node gives a program started without it
+  writeOnly = 4,  // a file opened for writing only: every read fails with EBADF
 };
 
 enum class WebOutput {

@@ -1,0 +1,75 @@
+'use strict';
+// Corners of the page beside the Linux build at a terminal: keys queued
+// behind a paste longer than one read of the program, and a program name in
+// the address that an object inherits.
+//   node --test tests/browser/page_corners_test.js
+// Environment as page_test.js describes.
+const {test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+
+const {launchChromium, openPage, screenOf, expectScreen} = require('./chromium');
+const {expectOnlyLocalRequests, key, playAgainstLinux, text} = require('./against_linux');
+
+let browser;
+before(async () => {
+  browser = await launchChromium();
+});
+after(async () => {
+  if (browser) await browser.close();
+});
+
+// A paste, then keys, as two arrivals before the program has read either:
+// the program reads 4,096 bytes at a time, so its reads end within the
+// paste and then take the rest of it with the first of the keys.
+function pasteThenKeys(page, pasted, keys) {
+  return page.evaluate((first, second) => {
+    const input = document.querySelector('.xterm-helper-textarea');
+    for (const piece of [first, second]) {
+      const clipboard = new DataTransfer();
+      clipboard.setData('text/plain', piece);
+      input.dispatchEvent(new ClipboardEvent(
+          'paste', {clipboardData: clipboard, bubbles: true, cancelable: true}));
+    }
+  }, pasted, keys);
+}
+
+test('keys queued behind a paste of 10,001 bytes reach the program in order', async () => {
+  // At the length prompt: leading zeros, 3 and Enter (10,001 bytes, not a
+  // multiple of 4,096); then back to the menu and the table listed.
+  const pasted = `${'0'.repeat(9999)}3\n`;
+  const keys = 'xw';
+  await playAgainstLinux(browser, {
+    steps: [
+      {what: 'add', keys: [text('1')]},
+      {
+        what: 'the paste and the keys behind it',
+        changes: true,
+        whileRunning: async (page, linux) => {
+          linux.send({kind: 'paste', value: pasted});
+          linux.send(text(keys));
+          await pasteThenKeys(page, pasted, keys);
+        },
+      },
+      {what: 'the listing waits for a key', keys: [key('Enter')]},
+    ],
+  });
+});
+
+test('a program name an object inherits (toString) opens tarnel', async () => {
+  const tarnelPage = await openPage(browser);
+  const page = await openPage(browser, '?program=toString');
+  try {
+    const menu = await (async () => {
+      await tarnelPage.waitForFunction(
+          () => document.querySelector('.xterm-rows').textContent.includes('Wyjdz z programu'));
+      return screenOf(tarnelPage);
+    })();
+    await expectScreen(page, menu, 'the page for program=toString');
+    assert.equal(await page.title(), 'tarnel - Orvenda');
+    assert.deepEqual(page.requests.filter((url) => /toString/.test(url.split('?')[0])), []);
+    expectOnlyLocalRequests(page);
+  } finally {
+    await page.close();
+    await tarnelPage.close();
+  }
+});

@@ -1,0 +1,156 @@
+'use strict';
+// The output of a session file played in the page. Every byte is kept for
+// the download, whatever the size; the terminal is shown as much as it can
+// draw without holding the program back. It draws all of the output while
+// that comes slowly (up to turnDrawBytes in each of the program's turns,
+// and never while it is behind); past that, the output is passed over, and
+// once the terminal has caught up it draws the latest output from a line's
+// start, at least a tail's worth (so its last screens are the output's last
+// screens, as `tarnel < FILE` shows them at a terminal). The program lets
+// the page run every turnMs, so that the page stays responsive, the
+// terminal draws, and Ctrl-C reaches it. Should the tab be unable to hold the output, no download is
+// made of what part of it was kept.
+// Loaded as a plain script (file:// allows no modules) and by node's tests.
+class SessionOutput {
+  constructor({flow, decode}) {
+    this.flow = flow;
+    this.decode = decode;
+    this.size = 0;        // every byte written
+    this.parts = [];      // Blobs of the pieces kept so far
+    this.pieces = [];     // pieces not yet in a Blob
+    this.pieceBytes = 0;
+    this.lost = null;     // why the output could not be kept, once it could not
+    this.recent = [];     // the latest pieces, for the tail to draw
+    this.recentBytes = 0;
+    this.skipping = false; // output not drawn since the terminal fell behind
+    this.tailScheduled = false;
+    this.drawnThisTurn = 0;
+    this.refused = null;   // a write of the tail the terminal refused
+    this.lastTurn = performance.now();
+  }
+
+  // Takes a piece of the program's output (a view of its memory, copied
+  // here); answers with a promise when the program is to let the page run.
+  add(bytes) {
+    if (this.refused !== null) throw this.refused;
+    this.size += bytes.length;
+    try {
+      const piece = bytes.slice();
+      this.remember(piece);
+      this.keep(piece);
+    } catch (error) {
+      this.lose(error);
+    }
+    this.draw(bytes);
+    return this.turn();
+  }
+
+  keep(piece) {
+    if (this.lost !== null) return;
+    this.pieces.push(piece);
+    this.pieceBytes += piece.length;
+    // Pieces gathered into a Blob, which the browser may keep outside the
+    // page's own memory.
+    if (this.pieceBytes >= SessionOutput.blobBytes) this.gather();
+  }
+
+  gather() {
+    this.parts.push(new Blob(this.pieces));
+    this.pieces = [];
+    this.pieceBytes = 0;
+  }
+
+  lose(error) {
+    this.lost = error;
+    this.parts = [];
+    this.pieces = [];
+    this.pieceBytes = 0;
+  }
+
+  remember(piece) {
+    this.recent.push(piece);
+    this.recentBytes += piece.length;
+    while (this.recentBytes - this.recent[0].length >= SessionOutput.recentBytes) {
+      this.recentBytes -= this.recent.shift().length;
+    }
+  }
+
+  draw(bytes) {
+    const room = SessionOutput.turnDrawBytes - this.drawnThisTurn;
+    if (!this.skipping && !this.flow.behind && bytes.length <= room) {
+      this.drawnThisTurn += bytes.length;
+      this.flow.write(this.decode(bytes));
+      return;
+    }
+    this.skipping = true;
+    if (this.tailScheduled) return;
+    this.tailScheduled = true;
+    this.flow.caughtUp().then(() => {
+      this.tailScheduled = false;
+      this.skipping = false;
+      // On a line of its own: the text drawn before may end within a line.
+      try {
+        this.flow.write(`\r\n${this.decode(this.tail())}`);
+      } catch (error) {
+        this.refused = error; // the program's next write fails with it
+      }
+    });
+  }
+
+  // The latest output from the start of a line at least tailBytes before its
+  // end (a listing's line may be long), or all that is remembered.
+  tail() {
+    const all = new Uint8Array(this.recentBytes);
+    let offset = 0;
+    for (const piece of this.recent) {
+      all.set(piece, offset);
+      offset += piece.length;
+    }
+    const before = Math.max(0, all.length - SessionOutput.tailBytes);
+    const lineEnd = all.lastIndexOf(0x0a, before - 1);
+    return all.subarray(before === 0 ? 0 : lineEnd + 1);
+  }
+
+  turn() {
+    const now = performance.now();
+    if (now - this.lastTurn < SessionOutput.turnMs) return undefined;
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => {
+        channel.port1.close();
+        this.drawnThisTurn = 0;
+        this.lastTurn = performance.now();
+        resolve();
+      };
+      channel.port2.postMessage(null);
+    });
+  }
+
+  // The whole output as one Blob, or null when the tab could not hold it.
+  finish() {
+    if (this.lost === null) {
+      try {
+        if (this.pieces.length > 0) this.gather();
+        const whole = new Blob(this.parts, {type: 'application/octet-stream'});
+        if (whole.size === this.size) return whole;
+        this.lose(new Error(`${whole.size} of ${this.size} bytes kept`));
+      } catch (error) {
+        this.lose(error);
+      }
+    }
+    return null;
+  }
+}
+
+SessionOutput.blobBytes = 8 * 1024 * 1024;
+// A line of tarnel's listing is at most 100,000 elements of up to 14 bytes.
+SessionOutput.recentBytes = 4 * 1024 * 1024;
+// At least 25 rows of 80 columns however the lines wrap (a row holds at most
+// 80 bytes and a line end): over a hundred.
+SessionOutput.tailBytes = 8 * 1024;
+SessionOutput.turnMs = 40;
+SessionOutput.turnDrawBytes = 32 * 1024;
+
+if (typeof module === 'object' && module.exports) {
+  module.exports = SessionOutput;
+}

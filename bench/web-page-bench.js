@@ -76,7 +76,8 @@ fs.writeFileSync(path.join(floorDir, 'index.html'), `<!DOCTYPE html>
 <script src="xterm.js"></script><script src="menu.js"></script>
 <script src="terminal-flow.js"></script>
 <script>
-  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true});
+  // The page's own options: the screen reader mode costs drawing time too.
+  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true, screenReaderMode: true});
   terminal.open(document.getElementById('terminal'));
   terminal.focus();
   window.orvendaTerminal = terminal;

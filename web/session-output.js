@@ -8,8 +8,8 @@
 // start, at least a tail's worth (so its last screens are the output's last
 // screens, as `tarnel < FILE` shows them at a terminal). The program lets
 // the page run every turnMs, so that the page stays responsive, the
-// terminal draws, and Ctrl-C reaches it. Should the tab be unable to hold the output, no download is
-// made of what part of it was kept.
+// terminal draws, and Ctrl-C reaches it. Should the tab be unable to hold
+// the output, no download is made of what part of it was kept.
 // Loaded as a plain script (file:// allows no modules) and by node's tests.
 class SessionOutput {
   constructor({flow, decode}) {

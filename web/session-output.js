@@ -16,9 +16,11 @@ class SessionOutput {
     this.flow = flow;
     this.decode = decode;
     this.size = 0;        // every byte written
-    this.parts = [];      // Blobs of the pieces kept so far
-    this.pieces = [];     // pieces not yet in a Blob
-    this.pieceBytes = 0;
+    this.parts = [];      // Blobs of the chunks kept so far
+    this.chunk = null;    // the chunk being filled, not yet in a Blob
+    this.chunkUsed = 0;
+    this.lastChunk = null; // the chunk filled last, which the tail may still view
+    this.spare = null;     // a chunk free to be filled again
     this.lost = null;     // why the output could not be kept, once it could not
     this.recent = [];     // the latest pieces, for the tail to draw
     this.recentBytes = 0;
@@ -35,36 +37,54 @@ class SessionOutput {
     if (this.refused !== null) throw this.refused;
     this.size += bytes.length;
     try {
-      const piece = bytes.slice();
-      this.remember(piece);
-      this.keep(piece);
+      this.keep(bytes);
     } catch (error) {
       this.lose(error);
     }
+    if (this.lost !== null) this.remember(bytes.slice());
     this.draw(bytes);
     return this.turn();
   }
 
-  keep(piece) {
+  // Copies bytes into the chunk being filled, a Blob made of each one full:
+  // one allocation and one Blob per chunk, whatever the size of the writes.
+  // The tail to draw is remembered as views of the chunks.
+  keep(bytes) {
     if (this.lost !== null) return;
-    this.pieces.push(piece);
-    this.pieceBytes += piece.length;
-    // Pieces gathered into a Blob, which the browser may keep outside the
-    // page's own memory.
-    if (this.pieceBytes >= SessionOutput.blobBytes) this.gather();
+    let offset = 0;
+    while (offset < bytes.length) {
+      if (this.chunk === null) {
+        // Two chunks in turn: a Blob copies its bytes, and the tail is never
+        // longer than one chunk, so the one before the last is free again.
+        this.chunk = this.spare ?? new Uint8Array(SessionOutput.blobBytes);
+        this.spare = this.lastChunk;
+        this.lastChunk = this.chunk;
+        this.chunkUsed = 0;
+      }
+      const count = Math.min(bytes.length - offset, this.chunk.length - this.chunkUsed);
+      this.chunk.set(bytes.subarray(offset, offset + count), this.chunkUsed);
+      this.remember(this.chunk.subarray(this.chunkUsed, this.chunkUsed + count));
+      this.chunkUsed += count;
+      offset += count;
+      if (this.chunkUsed === this.chunk.length) this.gather();
+    }
   }
 
+  // The chunk's bytes so far into a Blob, which the browser may keep outside
+  // the page's own memory.
   gather() {
-    this.parts.push(new Blob(this.pieces));
-    this.pieces = [];
-    this.pieceBytes = 0;
+    if (this.chunk === null || this.chunkUsed === 0) return;
+    this.parts.push(new Blob([this.chunk.subarray(0, this.chunkUsed)]));
+    this.chunk = null;
+    this.chunkUsed = 0;
   }
 
   lose(error) {
     this.lost = error;
     this.parts = [];
-    this.pieces = [];
-    this.pieceBytes = 0;
+    this.chunk = null;
+    this.chunkUsed = 0;
+    this.spare = null;
   }
 
   remember(piece) {
@@ -98,17 +118,39 @@ class SessionOutput {
   }
 
   // The latest output from the start of a line at least tailBytes before its
-  // end (a listing's line may be long), or all that is remembered.
+  // end (a listing's line may be long), or all that is remembered. Only the
+  // pieces from that line's start on are looked at and copied.
   tail() {
-    const all = new Uint8Array(this.recentBytes);
-    let offset = 0;
-    for (const piece of this.recent) {
-      all.set(piece, offset);
-      offset += piece.length;
+    let first = this.recent.length; // the pieces taken, from the end
+    let taken = 0;
+    while (first > 0 && taken < SessionOutput.tailBytes) {
+      taken += this.recent[--first].length;
     }
-    const before = Math.max(0, all.length - SessionOutput.tailBytes);
-    const lineEnd = all.lastIndexOf(0x0a, before - 1);
-    return all.subarray(before === 0 ? 0 : lineEnd + 1);
+    // Where the tail would start in the first piece taken; then the line end
+    // before it, in that piece or in one before it.
+    let start = taken - SessionOutput.tailBytes;
+    if (start < 0) start = 0;
+    for (;;) {
+      const lineEnd = start > 0 ? this.recent[first].lastIndexOf(0x0a, start - 1) : -1;
+      if (lineEnd >= 0) {
+        start = lineEnd + 1;
+        break;
+      }
+      if (first === 0) {
+        start = 0;
+        break;
+      }
+      start = this.recent[--first].length;
+    }
+    const pieces = this.recent.slice(first);
+    const all = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.length, 0) - start);
+    let offset = 0;
+    pieces.forEach((piece, index) => {
+      const from = index === 0 ? piece.subarray(start) : piece;
+      all.set(from, offset);
+      offset += from.length;
+    });
+    return all;
   }
 
   turn() {
@@ -130,7 +172,7 @@ class SessionOutput {
   finish() {
     if (this.lost === null) {
       try {
-        if (this.pieces.length > 0) this.gather();
+        this.gather();
         const whole = new Blob(this.parts, {type: 'application/octet-stream'});
         if (whole.size === this.size) return whole;
         this.lose(new Error(`${whole.size} of ${this.size} bytes kept`));
@@ -143,7 +185,8 @@ class SessionOutput {
 }
 
 SessionOutput.blobBytes = 8 * 1024 * 1024;
-// A line of tarnel's listing is at most 100,000 elements of up to 14 bytes.
+// A line of tarnel's listing is at most 100,000 elements of up to 14 bytes;
+// less than a chunk (keep reuses the chunk before the last).
 SessionOutput.recentBytes = 4 * 1024 * 1024;
 // At least 25 rows of 80 columns however the lines wrap (a row holds at most
 // 80 bytes and a line end): over a hundred.

@@ -70,6 +70,9 @@ async function playAgainstLinux({program = 'tarnel', steps, linuxCommand}) {
     // after that, keys the Linux terminal sees change its screen, unless
     // the step says not.
     let before = Array(rows).fill('');
+    // Keys sent before the Linux program is in key mode would be echoed by
+    // its terminal instead: a first step with keys waits for its first screen.
+    if (steps[0]?.keys) before = await linux.settledScreen({before});
     for (const [index, step] of steps.entries()) {
       for (const action of step.keys ?? []) {
         linux.send(action);

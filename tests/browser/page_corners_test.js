@@ -56,20 +56,23 @@ test('keys queued behind a paste of 10,001 bytes reach the program in order', as
 });
 
 test('a program name an object inherits (toString) opens tarnel', async () => {
+  // One page at a time: a page in the background may not draw.
   const tarnelPage = await openPage(browser);
+  let menu;
+  try {
+    await tarnelPage.waitForFunction(
+        () => document.querySelector('.xterm-rows').textContent.includes('Wyjdz z programu'));
+    menu = await screenOf(tarnelPage);
+  } finally {
+    await tarnelPage.close();
+  }
   const page = await openPage(browser, '?program=toString');
   try {
-    const menu = await (async () => {
-      await tarnelPage.waitForFunction(
-          () => document.querySelector('.xterm-rows').textContent.includes('Wyjdz z programu'));
-      return screenOf(tarnelPage);
-    })();
     await expectScreen(page, menu, 'the page for program=toString');
     assert.equal(await page.title(), 'tarnel - Orvenda');
     assert.deepEqual(page.requests.filter((url) => /toString/.test(url.split('?')[0])), []);
     expectOnlyLocalRequests(page);
   } finally {
     await page.close();
-    await tarnelPage.close();
   }
 });

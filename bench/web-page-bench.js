@@ -76,8 +76,7 @@ fs.writeFileSync(path.join(floorDir, 'index.html'), `<!DOCTYPE html>
 <script src="xterm.js"></script><script src="menu.js"></script>
 <script src="terminal-flow.js"></script>
 <script>
-  // The page's own options: the screen reader mode costs drawing time too.
-  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true, screenReaderMode: true});
+  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true});
   terminal.open(document.getElementById('terminal'));
   terminal.focus();
   window.orvendaTerminal = terminal;

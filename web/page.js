@@ -20,8 +20,7 @@
     document.body.append(script);
   });
 
-  // The screen reader mode keeps the rows' text in the accessibility tree.
-  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true, screenReaderMode: true});
+  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true});
   const flow = new TerminalFlow(terminal);
   const outputDecoder = new TextDecoder(OrvendaKeys.codePage);
   const statusLine = document.getElementById('status');
@@ -31,6 +30,7 @@
   const download = document.getElementById('download');
   const examples = document.getElementById('examples');
   let current = null; // {host, errors}: the run the page shows
+  let screenReader = null; // the screen reader mode, set aside during floods
   let downloadUrl = null;
 
   function showStatus(text) {
@@ -63,7 +63,10 @@
       interactive,
       onOutput(bytes) {
         if (current !== run) return undefined;
-        return session ? session.add(bytes) : flow.write(decode(bytes));
+        if (session) return session.add(bytes);
+        const caughtUp = flow.write(decode(bytes));
+        if (caughtUp) screenReader.flooded();
+        return caughtUp;
       },
       onExit(status, interrupted) {
         if (current !== run) return;
@@ -197,8 +200,8 @@
   terminal.open(terminalBox);
   OrvendaTerminalFit.keepFitted(terminal, terminalBox);
   OrvendaTouchKeys.attach(document.getElementById('touch-keys'), terminal);
-  // New output is read out when the reader is idle, not over what it reads.
-  terminal.element.querySelector('.live-region').setAttribute('aria-live', 'polite');
+  // The rows' text in the accessibility tree, new output read out.
+  screenReader = OrvendaScreenReaderMode.keep(terminal);
   // Neither program uses Tab: it leaves the terminal, as it leaves any other
   // control, and Shift-Tab goes back.
   terminal.attachCustomKeyEventHandler(

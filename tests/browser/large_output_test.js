@@ -115,7 +115,18 @@ test('a listing of 79 MB is drawn to its end, keys typed during it wait their tu
         },
         ...flood,
       },
-      {what: 'back to the menu', keys: [text('x')]},
+      {
+        what: 'back to the menu',
+        keys: [text('x')],
+        // The screen reader mode, set aside during the flood, is back with
+        // the menu's rows, and reads new output out politely.
+        onScreen: (page) => page.waitForFunction(() => {
+          const tree = document.querySelector('#terminal .xterm-accessibility-tree');
+          const live = [...document.querySelectorAll('#terminal [aria-live]')];
+          return tree?.textContent.includes('X - Wyjdz z programu') && live.length === 1 &&
+                 live[0].getAttribute('aria-live') === 'polite';
+        }, {timeout: 10000}),
+      },
       {
         what: 'the exit key',
         keys: [text('X')],

@@ -31,6 +31,7 @@
   const examples = document.getElementById('examples');
   let current = null; // {host, errors}: the run the page shows
   let screenReader = null; // the screen reader mode, set aside during floods
+  const floodChars = 16 * 1024;
   let downloadUrl = null;
 
   function showStatus(text) {
@@ -65,7 +66,9 @@
         if (current !== run) return undefined;
         if (session) return session.add(bytes);
         const caughtUp = flow.write(decode(bytes));
-        if (caughtUp) screenReader.flooded();
+        // More waiting than a few screens hold is a flood: the screen reader
+        // mode is set aside before the terminal draws any of it.
+        if (flow.pending > floodChars) screenReader.flooded();
         return caughtUp;
       },
       onExit(status, interrupted) {

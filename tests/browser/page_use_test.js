@@ -15,14 +15,9 @@ const {LinuxTerminal, quote} = require('./linux_terminal');
 const {launchChromium, openPage, screenOf, expectScreen, expectStatus, siteDir} =
     require('./chromium');
 
+const {expectOnlyLocalRequests, linuxBin} = require('./against_linux');
+
 const root = path.resolve(__dirname, '../..');
-const linuxBin = process.env.ORVENDA_LINUX_BIN
-    ? path.resolve(root, process.env.ORVENDA_LINUX_BIN)
-    : ['build/bin', 'build-programs/bin']
-        .map((folder) => path.join(root, folder))
-        .find((folder) =>
-            ['tarnel', 'lirrow'].every((name) => fs.existsSync(path.join(folder, name))));
-if (!linuxBin) throw new Error('no Linux build: run cmake --workflow --preset build first');
 if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
   throw new Error(`no site in ${siteDir}: run cmake --workflow --preset web first`);
 }
@@ -42,12 +37,6 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
 });
-
-function expectOnlyLocalRequests(page) {
-  const remote = page.requests.filter((url) => !/^(file|data|blob):/.test(url));
-  assert.deepEqual(remote, [], 'the page asked the network for something');
-  assert.deepEqual(page.errors, [], 'the page raised errors');
-}
 
 async function waitForMenu(page) {
   await page.waitForFunction(

@@ -54,7 +54,7 @@ function expectOnlyLocalRequests(page) {
 // compares their screens after each. A step may act on both after its keys,
 // before the screens settle (whileRunning), look at the page after the
 // comparison (onScreen), say whether the screen changes (changes; by default
-// keys other than a session file do), and give the time its screens take to
+// keys other than a session file, chosen or dropped, do), and give the time its screens take to
 // settle (timeoutMs, quietMs: a flood of output takes long, and on a loaded
 // machine may pause). setUp prepares the page before it loads
 // (page.evaluateOnNewDocument), onOpen once it has loaded.
@@ -74,7 +74,8 @@ async function playAgainstLinux(browser,
         await send(page, action);
       }
       if (step.whileRunning) await step.whileRunning(page, linux);
-      const keysChange = (step.keys ?? []).some((action) => action.kind !== 'session');
+      const keysChange =
+          (step.keys ?? []).some((action) => !['session', 'drop'].includes(action.kind));
       const changes =
           index === 0 || step.changes === true || (keysChange && step.changes !== false);
       const timeoutMs = step.timeoutMs ?? 30000;

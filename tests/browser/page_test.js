@@ -15,7 +15,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const {LinuxTerminal, quote, rows} = require('./linux_terminal');
+const {quote} = require('./linux_terminal');
+const {playAgainstLinux: playAgainstLinuxIn} = require('./against_linux');
 const {launchChromium, openPage, screenOf, expectScreen, expectStatus, send, siteDir} =
     require('./chromium');
 
@@ -52,47 +53,9 @@ after(async () => {
   if (browser) await browser.close();
 });
 
-// Only the site's own files, read from disk: no server, no network.
-function expectOnlyLocalRequests(page) {
-  const remote = page.requests.filter((url) => !/^(file|data|blob):/.test(url));
-  assert.deepEqual(remote, [], 'the page asked the network for something');
-  assert.deepEqual(page.errors, [], 'the page raised errors');
-}
-
 // Gives the page and the Linux terminal the same keys, step by step, and
-// compares their screens after each. A step may look at the page after the
-// comparison (onScreen).
-async function playAgainstLinux({program = 'tarnel', steps, linuxCommand}) {
-  const linux = new LinuxTerminal(linuxCommand ?? quote(path.join(linuxBin, program)));
-  const page = await openPage(browser, `?program=${program}`);
-  try {
-    // The program draws its first screen at start, however slow that is;
-    // after that, keys the Linux terminal sees change its screen, unless
-    // the step says not.
-    let before = Array(rows).fill('');
-    // Keys sent before the Linux program is in key mode would be echoed by
-    // its terminal instead: a first step with keys waits for its first screen.
-    if (steps[0]?.keys) before = await linux.settledScreen({before});
-    for (const [index, step] of steps.entries()) {
-      for (const action of step.keys ?? []) {
-        linux.send(action);
-        await send(page, action);
-      }
-      const keysChange =
-          (step.keys ?? []).some((action) => !['session', 'drop'].includes(action.kind));
-      const changes = index === 0 || (keysChange && step.changes !== false);
-      const expected = await linux.settledScreen({before: changes ? before : null});
-      before = expected;
-      await expectScreen(page, expected, `step ${index + 1} (${step.what})`,
-                         {current: () => linux.capture()});
-      if (step.onScreen) await step.onScreen(page, linux);
-    }
-    expectOnlyLocalRequests(page);
-  } finally {
-    await page.close();
-    linux.close();
-  }
-}
+// compares their screens after each (against_linux.js).
+const playAgainstLinux = (options) => playAgainstLinuxIn(browser, options);
 
 async function expectExitAsOnLinux(page, linux, interruptedByCtrlC) {
   const status = await linux.exitStatus();

@@ -29,13 +29,20 @@
   const sessionArea = document.getElementById('session');
   const download = document.getElementById('download');
   const examples = document.getElementById('examples');
+  const texts = OrvendaLanguage.current;
   let current = null; // {host, errors}: the run the page shows
   let screenReader = null; // the screen reader mode, set aside during floods
   const floodChars = 16 * 1024;
   let downloadUrl = null;
 
-  function showStatus(text) {
+  // errors: the program's own error lines, in its words (English).
+  function showStatus(text, errors = []) {
     statusLine.textContent = text;
+    if (errors.length === 0) return;
+    const said = document.createElement('span');
+    said.lang = 'en';
+    said.textContent = errors.join(' ');
+    statusLine.append(' ', said);
   }
 
   function clearDownload() {
@@ -49,7 +56,7 @@
     downloadUrl = URL.createObjectURL(blob);
     download.href = downloadUrl;
     download.download = name;
-    download.textContent = `Download the output (${name}, ${blob.size} bytes)`;
+    download.textContent = texts.download(name, blob.size);
     download.hidden = false;
   }
 
@@ -57,7 +64,8 @@
 
   // Starts a fresh run of the program (a new instance, fresh memory); its
   // output goes to the terminal, which it waits for when that is behind, or,
-  // when given, to session (a SessionOutput). Returns the run.
+  // when given, to session (a SessionOutput). When it ends, onExit returns
+  // what the status line says. Returns the run.
   function start({interactive, session, onExit}) {
     const run = {errors: []};
     run.host = new OrvendaConsoleHost({
@@ -73,9 +81,8 @@
       },
       onExit(status, interrupted) {
         if (current !== run) return;
-        onExit(status, interrupted);
         // The program's own error lines, if it wrote any, after what the page says.
-        if (run.errors.length > 0) showStatus(`${statusLine.textContent} ${run.errors.join(' ')}`);
+        showStatus(onExit(status, interrupted), run.errors);
       },
       onError(text) {
         run.errors.push(text);
@@ -87,7 +94,7 @@
     flow.write('\x1bc');
     runAgain.hidden = true;
     factory.then((create) => create({orvendaHost: run.host.host})).catch((error) => {
-      if (current === run) showStatus(`${program} could not start: ${error}`);
+      if (current === run) showStatus(texts.notStarted(program, error));
     });
     return run;
   }
@@ -103,7 +110,7 @@
   }
 
   function offerRunAgain() {
-    runAgain.textContent = `Run ${program} again`;
+    runAgain.textContent = texts.runAgain(program);
     runAgain.hidden = false;
     runAgain.focus();
   }
@@ -111,14 +118,13 @@
   async function runInteractive() {
     await stopCurrent();
     clearDownload();
-    showStatus(`${program} is running.`);
+    showStatus(texts.running(program));
     start({
       interactive: true,
       onExit(status, interrupted) {
-        showStatus(interrupted && status === 130
-                       ? `${program} was ended by Ctrl-C (exit status ${status}).`
-                       : `${program} ended with exit status ${status}.`);
         offerRunAgain();
+        return interrupted && status === 130 ? texts.interrupted(program, status)
+                                             : texts.ended(program, status);
       },
     });
     terminal.focus();
@@ -129,24 +135,19 @@
     await stopCurrent();
     clearDownload();
     const name = file.name.replace(/\.keys$/i, '');
-    showStatus(`${program} is playing ${file.name}.`);
+    showStatus(texts.playing(program, file.name));
     const output = new SessionOutput({flow, decode});
     const run = start({
       interactive: false,
       session: output,
       onExit(status, interrupted) {
-        const ended = interrupted
-            ? `${program} was ended by Ctrl-C while playing ${file.name} (exit status ${status}).`
-            : `${program} played ${file.name} and ended with exit status ${status}.`;
+        const ended = interrupted ? texts.sessionInterrupted(program, file.name, status)
+                                  : texts.sessionEnded(program, file.name, status);
         const whole = output.finish();
-        if (whole) {
-          showStatus(ended);
-          offerDownload(whole, `${program}-${name}.out`);
-        } else {
-          showStatus(`${ended} Its output, ${output.size} bytes, is more than this tab can ` +
-                     'hold: there is nothing to download.');
-        }
         offerRunAgain();
+        if (!whole) return `${ended} ${texts.outputTooLarge(output.size)}`;
+        offerDownload(whole, `${program}-${name}.out`);
+        return ended;
       },
     });
     run.host.push(keys);
@@ -188,6 +189,7 @@
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = name;
+      button.lang = 'en'; // the file's name
       button.addEventListener(
           'click', () => playSession(new File([Uint8Array.from(bytes)], `${name}.keys`)));
       examples.append(button);
@@ -202,7 +204,9 @@
   const terminalBox = document.getElementById('terminal');
   terminal.open(terminalBox);
   OrvendaTerminalFit.keepFitted(terminal, terminalBox);
-  OrvendaTouchKeys.attach(document.getElementById('touch-keys'), terminal);
+  const touchKeys = document.getElementById('touch-keys');
+  touchKeys.setAttribute('aria-label', texts.touchKeys);
+  OrvendaTouchKeys.attach(touchKeys, terminal);
   // The rows' text in the accessibility tree, new output read out.
   screenReader = OrvendaScreenReaderMode.keep(terminal);
   // Neither program uses Tab: it leaves the terminal, as it leaves any other

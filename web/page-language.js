@@ -21,6 +21,8 @@ var OrvendaLanguage = (function () {
     return `${count} ${forms[new Intl.PluralRules(language).select(count)] ?? forms.other}`;
   }
 
+  const bytesInPolish = {one: 'bajt', few: 'bajty', many: 'bajtów'};
+
   const texts = {
     en: {
       touchKeys: 'Keys for touch screens',
@@ -53,12 +55,12 @@ var OrvendaLanguage = (function () {
       sessionEnded: (program, file, status) =>
         `Program ${program} odtworzył plik ${file} i zakończył się z kodem wyjścia ${status}.`,
       outputTooLarge: (size) =>
-        `Jego wynik, ${countOf('pl', size, {one: 'bajt', few: 'bajty', many: 'bajtów'})}, ` +
+        `Jego wynik, ${countOf('pl', size, bytesInPolish)}, ` +
         'nie mieści się w tej karcie: nie ma czego pobrać.',
       notStarted: (program, error) => `Nie udało się uruchomić programu ${program}: ${error}`,
       runAgain: (program) => `Uruchom ${program} ponownie`,
       download: (file, size) =>
-        `Pobierz wynik (${file}, ${countOf('pl', size, {one: 'bajt', few: 'bajty', many: 'bajtów'})})`,
+        `Pobierz wynik (${file}, ${countOf('pl', size, bytesInPolish)})`,
     },
   };
 

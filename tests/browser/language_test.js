@@ -84,9 +84,9 @@ const pages = {
   },
   pl: {
     browser: 'de-DE,de,pl',
-    hint: 'Klawisze wpisane w terminalu trafiają do programu, z wyjątkiem Tab, który przechodzi ' +
-          'do następnego elementu strony, i kilku, które przeglądarka zatrzymuje dla siebie, ' +
-          'takich jak Ctrl-W.',
+    hint: 'Klawisze wpisane w terminalu trafiają do programu, z wyjątkiem Tab, który ' +
+          'przechodzi do następnego elementu strony, i kilku, które przeglądarka zatrzymuje ' +
+          'dla siebie, takich jak Ctrl-W.',
     session: [
       'Odtwórz plik sesji',
       'Wybierz plik .keys albo upuść go na stronę. Program czyta go tak, jak czyta plik ze ' +

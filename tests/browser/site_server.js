@@ -20,7 +20,8 @@ async function serveSite(folder) {
     let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     if (name.endsWith('/')) name += 'index.html';
     const file = path.join(folder, path.normalize(name));
-    if (!file.startsWith(folder + path.sep) || !fs.statSync(file, {throwIfNoEntry: false})?.isFile()) {
+    const found = fs.statSync(file, {throwIfNoEntry: false})?.isFile();
+    if (!file.startsWith(folder + path.sep) || !found) {
       response.writeHead(404).end();
       return;
     }

@@ -35,10 +35,13 @@
   const floodChars = 16 * 1024;
   let downloadUrl = null;
 
-  // errors: the program's own error lines, in its words (English).
-  function showStatus(text, errors = []) {
+  function showStatus(text) {
     statusLine.textContent = text;
-    if (errors.length === 0) return;
+  }
+
+  // The program's own error lines, after what the page says: in its words,
+  // which are English.
+  function showErrors(errors) {
     const said = document.createElement('span');
     said.lang = 'en';
     said.textContent = errors.join(' ');
@@ -64,8 +67,7 @@
 
   // Starts a fresh run of the program (a new instance, fresh memory); its
   // output goes to the terminal, which it waits for when that is behind, or,
-  // when given, to session (a SessionOutput). When it ends, onExit returns
-  // what the status line says. Returns the run.
+  // when given, to session (a SessionOutput). Returns the run.
   function start({interactive, session, onExit}) {
     const run = {errors: []};
     run.host = new OrvendaConsoleHost({
@@ -81,8 +83,8 @@
       },
       onExit(status, interrupted) {
         if (current !== run) return;
-        // The program's own error lines, if it wrote any, after what the page says.
-        showStatus(onExit(status, interrupted), run.errors);
+        onExit(status, interrupted);
+        if (run.errors.length > 0) showErrors(run.errors);
       },
       onError(text) {
         run.errors.push(text);
@@ -122,9 +124,9 @@
     start({
       interactive: true,
       onExit(status, interrupted) {
+        showStatus(interrupted && status === 130 ? texts.interrupted(program, status)
+                                                 : texts.ended(program, status));
         offerRunAgain();
-        return interrupted && status === 130 ? texts.interrupted(program, status)
-                                             : texts.ended(program, status);
       },
     });
     terminal.focus();
@@ -144,10 +146,13 @@
         const ended = interrupted ? texts.sessionInterrupted(program, file.name, status)
                                   : texts.sessionEnded(program, file.name, status);
         const whole = output.finish();
+        if (whole) {
+          showStatus(ended);
+          offerDownload(whole, `${program}-${name}.out`);
+        } else {
+          showStatus(`${ended} ${texts.outputTooLarge(output.size)}`);
+        }
         offerRunAgain();
-        if (!whole) return `${ended} ${texts.outputTooLarge(output.size)}`;
-        offerDownload(whole, `${program}-${name}.out`);
-        return ended;
       },
     });
     run.host.push(keys);

@@ -29,6 +29,7 @@
   const sessionArea = document.getElementById('session');
   const download = document.getElementById('download');
   const examples = document.getElementById('examples');
+  const texts = OrvendaLanguage.current;
   let current = null; // {host, errors}: the run the page shows
   let screenReader = null; // the screen reader mode, set aside during floods
   const floodChars = 16 * 1024;
@@ -36,6 +37,15 @@
 
   function showStatus(text) {
     statusLine.textContent = text;
+  }
+
+  // The program's own error lines, after what the page says: in its words,
+  // which are English.
+  function showErrors(errors) {
+    const said = document.createElement('span');
+    said.lang = 'en';
+    said.textContent = errors.join(' ');
+    statusLine.append(' ', said);
   }
 
   function clearDownload() {
@@ -49,7 +59,7 @@
     downloadUrl = URL.createObjectURL(blob);
     download.href = downloadUrl;
     download.download = name;
-    download.textContent = `Download the output (${name}, ${blob.size} bytes)`;
+    download.textContent = texts.download(name, blob.size);
     download.hidden = false;
   }
 
@@ -74,8 +84,7 @@
       onExit(status, interrupted) {
         if (current !== run) return;
         onExit(status, interrupted);
-        // The program's own error lines, if it wrote any, after what the page says.
-        if (run.errors.length > 0) showStatus(`${statusLine.textContent} ${run.errors.join(' ')}`);
+        if (run.errors.length > 0) showErrors(run.errors);
       },
       onError(text) {
         run.errors.push(text);
@@ -87,7 +96,7 @@
     flow.write('\x1bc');
     runAgain.hidden = true;
     factory.then((create) => create({orvendaHost: run.host.host})).catch((error) => {
-      if (current === run) showStatus(`${program} could not start: ${error}`);
+      if (current === run) showStatus(texts.notStarted(program, error));
     });
     return run;
   }
@@ -103,7 +112,7 @@
   }
 
   function offerRunAgain() {
-    runAgain.textContent = `Run ${program} again`;
+    runAgain.textContent = texts.runAgain(program);
     runAgain.hidden = false;
     runAgain.focus();
   }
@@ -111,13 +120,12 @@
   async function runInteractive() {
     await stopCurrent();
     clearDownload();
-    showStatus(`${program} is running.`);
+    showStatus(texts.running(program));
     start({
       interactive: true,
       onExit(status, interrupted) {
-        showStatus(interrupted && status === 130
-                       ? `${program} was ended by Ctrl-C (exit status ${status}).`
-                       : `${program} ended with exit status ${status}.`);
+        showStatus(interrupted && status === 130 ? texts.interrupted(program, status)
+                                                 : texts.ended(program, status));
         offerRunAgain();
       },
     });
@@ -129,22 +137,20 @@
     await stopCurrent();
     clearDownload();
     const name = file.name.replace(/\.keys$/i, '');
-    showStatus(`${program} is playing ${file.name}.`);
+    showStatus(texts.playing(program, file.name));
     const output = new SessionOutput({flow, decode});
     const run = start({
       interactive: false,
       session: output,
       onExit(status, interrupted) {
-        const ended = interrupted
-            ? `${program} was ended by Ctrl-C while playing ${file.name} (exit status ${status}).`
-            : `${program} played ${file.name} and ended with exit status ${status}.`;
+        const ended = interrupted ? texts.sessionInterrupted(program, file.name, status)
+                                  : texts.sessionEnded(program, file.name, status);
         const whole = output.finish();
         if (whole) {
           showStatus(ended);
           offerDownload(whole, `${program}-${name}.out`);
         } else {
-          showStatus(`${ended} Its output, ${output.size} bytes, is more than this tab can ` +
-                     'hold: there is nothing to download.');
+          showStatus(`${ended} ${texts.outputTooLarge(output.size)}`);
         }
         offerRunAgain();
       },
@@ -188,6 +194,7 @@
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = name;
+      button.lang = 'en'; // the file's name
       button.addEventListener(
           'click', () => playSession(new File([Uint8Array.from(bytes)], `${name}.keys`)));
       examples.append(button);
@@ -202,7 +209,9 @@
   const terminalBox = document.getElementById('terminal');
   terminal.open(terminalBox);
   OrvendaTerminalFit.keepFitted(terminal, terminalBox);
-  OrvendaTouchKeys.attach(document.getElementById('touch-keys'), terminal);
+  const touchKeys = document.getElementById('touch-keys');
+  touchKeys.setAttribute('aria-label', texts.touchKeys);
+  OrvendaTouchKeys.attach(touchKeys, terminal);
   // The rows' text in the accessibility tree, new output read out.
   screenReader = OrvendaScreenReaderMode.keep(terminal);
   // Neither program uses Tab: it leaves the terminal, as it leaves any other

@@ -22,6 +22,7 @@ var OrvendaTouchKeys = (function () {
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = name;
+      button.lang = 'en'; // as keyboards print them, in any language
       // A press that took the focus would close a phone's keyboard.
       button.addEventListener('mousedown', (event) => event.preventDefault());
       button.addEventListener('click', () => {

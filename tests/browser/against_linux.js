@@ -29,23 +29,26 @@ const paste = (value) => ({kind: 'paste', value});
 const playFile = (value) => ({kind: 'session', value});
 
 // Opens the page as openPage does, with setUp run in it before its own
-// scripts (page.evaluateOnNewDocument), when given.
-async function openPageSetUp(browser, query, setUp) {
-  if (!setUp) return openPage(browser, query);
+// scripts (page.evaluateOnNewDocument), when given, and from address (a
+// server's, ending in a slash) instead of the disk, when given.
+async function openPageSetUp(browser, query, setUp, address = null) {
+  if (!setUp && !address) return openPage(browser, query);
   const page = await browser.newPage();
   await page.setViewport({width: 1000, height: 800});
   page.requests = [];
   page.errors = [];
   page.on('request', (request) => page.requests.push(request.url()));
   page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.evaluateOnNewDocument(setUp);
-  await page.goto(siteUrl(query), {waitUntil: 'load'});
+  if (setUp) await page.evaluateOnNewDocument(setUp);
+  await page.goto(address ? address + query : siteUrl(query), {waitUntil: 'load'});
   return page;
 }
 
-// Only the site's own files, read from disk: no server, no network.
-function expectOnlyLocalRequests(page) {
-  const remote = page.requests.filter((url) => !/^(file|data|blob):/.test(url));
+// Only the site's own files, read from disk (no server, no network), or
+// from address, the server's, when given.
+function expectOnlyLocalRequests(page, address = null) {
+  const remote = page.requests.filter(
+      (url) => !/^(file|data|blob):/.test(url) && !(address && url.startsWith(address)));
   assert.deepEqual(remote, [], 'the page asked the network for something');
   assert.deepEqual(page.errors, [], 'the page raised errors');
 }
@@ -57,11 +60,12 @@ function expectOnlyLocalRequests(page) {
 // keys other than a session file, chosen or dropped, do), and give the time its screens take to
 // settle (timeoutMs, quietMs: a flood of output takes long, and on a loaded
 // machine may pause). setUp prepares the page before it loads
-// (page.evaluateOnNewDocument), onOpen once it has loaded.
-async function playAgainstLinux(browser,
-                                {program = 'tarnel', steps, linuxCommand, setUp, onOpen}) {
+// (page.evaluateOnNewDocument), onOpen once it has loaded; address is the
+// site's on a server (by default it opens from disk).
+async function playAgainstLinux(
+    browser, {program = 'tarnel', steps, linuxCommand, setUp, onOpen, address = null}) {
   const linux = new LinuxTerminal(linuxCommand ?? quote(path.join(linuxBin, program)));
-  const page = await openPageSetUp(browser, `?program=${program}`, setUp);
+  const page = await openPageSetUp(browser, `?program=${program}`, setUp, address);
   try {
     if (onOpen) await onOpen(page);
     let before = Array(rows).fill('');
@@ -86,7 +90,7 @@ async function playAgainstLinux(browser,
                          {timeoutMs, current: () => linux.capture()});
       if (step.onScreen) await step.onScreen(page, linux);
     }
-    expectOnlyLocalRequests(page);
+    expectOnlyLocalRequests(page, address);
   } finally {
     await page.close();
     linux.close();

@@ -27,6 +27,7 @@ async function launchChromium() {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      '--lang=en-US', // the page's own texts in English, whatever the machine's locale
     ],
   });
   const close = browser.close.bind(browser);

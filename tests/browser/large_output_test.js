@@ -291,6 +291,10 @@ test('a write the terminal refuses ends the program with the error line', async 
                        'tarnel ended with exit status 1. ' +
                            'tarnel: cannot write to standard output: I/O error',
                        'the refused write');
+    // The program's own words, in English whatever the page's language.
+    assert.deepEqual(await page.$$eval('#status [lang]', (parts) =>
+      parts.map((part) => [part.lang, part.textContent])),
+                     [['en', 'tarnel: cannot write to standard output: I/O error']]);
     expectOnlyLocalRequests(page);
   } finally {
     await page.close();

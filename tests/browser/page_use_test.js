@@ -340,14 +340,13 @@ test("the accessibility tree holds the menu's lines, and new output is announced
        }
      });
 
-// axe-core from the pinned package, put into the page as a script of its own
-// (no request); every violation with the elements it names.
+// axe-core from the pinned package, run in the page by the browser's tools
+// (no request; the page's own policy allows no inline script); every
+// violation with the elements it names.
 const axeSource = fs.readFileSync(path.join(root, 'web/node_modules/axe-core/axe.min.js'), 'utf8');
 
 async function expectNoAxeViolations(page, what) {
-  if (!(await page.evaluate(() => typeof window.axe === 'object'))) {
-    await page.addScriptTag({content: axeSource});
-  }
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeSource);
   const violations = await page.evaluate(async () => {
     const result = await window.axe.run(document);
     return result.violations.map((violation) =>

@@ -1,0 +1,169 @@
+'use strict';
+// The page's own texts in the reader's language: which language the
+// browser's list picks, the sizes in words, and the whole page in chromium
+// set to prefer English or Polish, the programs' text marked Polish in both.
+//   node --test tests/browser/language_test.js
+// Environment as page_test.js describes.
+const {test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+
+const {choose, texts} = require(path.join(__dirname, '../../web/page-language.js'));
+
+const choices = [
+  // the browser's languages, the page's language
+  [['pl-PL', 'en-US'], 'pl'],
+  [['pl'], 'pl'],
+  [['PL-pl'], 'pl'],
+  [['en-GB', 'pl'], 'en'],
+  [['de-DE', 'pl', 'en'], 'pl'],
+  [['de-DE', 'fr'], 'en'],
+  [['plt', 'pl'], 'pl'],
+  [[], 'en'],
+];
+
+for (const [languages, expected] of choices) {
+  test(`the browser's ${JSON.stringify(languages)} give the page in ${expected}`, () => {
+    assert.equal(choose(languages), expected);
+  });
+}
+
+test('sizes in words: Polish takes bajt, bajty or bajtów by the number', () => {
+  const sizes = [0, 1, 2, 4, 5, 11, 12, 14, 21, 22, 25, 104, 112, 4573];
+  assert.deepEqual(sizes.map((size) => texts.pl.download('a.out', size)), [
+    'Pobierz wynik (a.out, 0 bajtów)',
+    'Pobierz wynik (a.out, 1 bajt)',
+    'Pobierz wynik (a.out, 2 bajty)',
+    'Pobierz wynik (a.out, 4 bajty)',
+    'Pobierz wynik (a.out, 5 bajtów)',
+    'Pobierz wynik (a.out, 11 bajtów)',
+    'Pobierz wynik (a.out, 12 bajtów)',
+    'Pobierz wynik (a.out, 14 bajtów)',
+    'Pobierz wynik (a.out, 21 bajtów)',
+    'Pobierz wynik (a.out, 22 bajty)',
+    'Pobierz wynik (a.out, 25 bajtów)',
+    'Pobierz wynik (a.out, 104 bajty)',
+    'Pobierz wynik (a.out, 112 bajtów)',
+    'Pobierz wynik (a.out, 4573 bajty)',
+  ]);
+  assert.deepEqual([1, 2].map((size) => texts.en.download('a.out', size)),
+                   ['Download the output (a.out, 1 byte)', 'Download the output (a.out, 2 bytes)']);
+});
+
+// In chromium: the page's text as a reader sees it, outside the terminal.
+const {launchChromium, siteUrl, expectStatus} = require('./chromium');
+
+let browser;
+before(async () => {
+  browser = await launchChromium();
+});
+after(async () => {
+  if (browser) await browser.close();
+});
+
+const touchKeyNames = ['Esc', 'Enter', 'Backspace', 'Up', 'Down', 'Left', 'Right', 'Ctrl-C'];
+
+const pages = {
+  en: {
+    browser: 'en-US,en',
+    hint: 'Keys typed into the terminal go to the program, except Tab, which moves on to ' +
+          "the page's next control, and a few the browser keeps for itself, such as Ctrl-W.",
+    session: [
+      'Play a session file',
+      'Choose a .keys file, or drop one on the page. The program reads it as it reads a file ' +
+          'on its standard input, and its output can be saved.',
+      'Session file',
+      "Or play one of tarnel's examples:",
+    ],
+    touchKeys: 'Keys for touch screens',
+    running: 'tarnel is running.',
+    played: 'tarnel played demo.keys and ended with exit status 0.',
+    runAgain: 'Run tarnel again',
+    download: 'Download the output (tarnel-demo.out, 4573 bytes)',
+    interrupted: 'tarnel was ended by Ctrl-C (exit status 130).',
+  },
+  pl: {
+    browser: 'de-DE,de,pl',
+    hint: 'Klawisze wpisane w terminalu trafiają do programu, z wyjątkiem Tab, który ' +
+          'przechodzi do następnego elementu strony, i kilku, które przeglądarka zatrzymuje ' +
+          'dla siebie, takich jak Ctrl-W.',
+    session: [
+      'Odtwórz plik sesji',
+      'Wybierz plik .keys albo upuść go na stronę. Program czyta go tak, jak czyta plik ze ' +
+          'standardowego wejścia, a jego wynik można zapisać.',
+      'Plik sesji',
+      'Albo odtwórz jeden z przykładów programu tarnel:',
+    ],
+    touchKeys: 'Klawisze dla ekranów dotykowych',
+    running: 'Program tarnel działa.',
+    played: 'Program tarnel odtworzył plik demo.keys i zakończył się z kodem wyjścia 0.',
+    runAgain: 'Uruchom tarnel ponownie',
+    download: 'Pobierz wynik (tarnel-demo.out, 4573 bajty)',
+    interrupted: 'Program tarnel został przerwany przez Ctrl-C (kod wyjścia 130).',
+  },
+};
+
+// What the page shows and says of itself, outside the terminal, with the
+// languages it marks.
+function pageTexts(page) {
+  return page.evaluate(() => {
+    const shown = (selector) => {
+      const element = document.querySelector(selector);
+      return element.getClientRects().length > 0 ? element.innerText.trim() : null;
+    };
+    return {
+      lang: document.documentElement.lang,
+      terminalLang: document.getElementById('terminal').lang,
+      hint: shown('.hint'),
+      session: ['#session h2', '#session > p.only-en', '#session > p.only-pl',
+                'label[for="session-file"]', '#examples-label']
+                   .map(shown)
+                   .filter((line) => line !== null),
+      touchKeys: document.getElementById('touch-keys').getAttribute('aria-label'),
+      touchKeyNames: Array.from(document.querySelectorAll('#touch-keys button'),
+                                (button) => `${button.textContent} ${button.lang}`),
+      status: shown('#status'),
+      runAgain: shown('#run-again'),
+      download: shown('#download'),
+    };
+  });
+}
+
+for (const [language, expected] of Object.entries(pages)) {
+  test(`a browser that prefers ${expected.browser} shows the page in ${language}`, async () => {
+    const page = await browser.newPage();
+    try {
+      const client = await page.createCDPSession();
+      await client.send('Emulation.setUserAgentOverride',
+                        {userAgent: await browser.userAgent(), acceptLanguage: expected.browser});
+      await page.goto(siteUrl(), {waitUntil: 'load'});
+      await expectStatus(page, expected.running, 'the start');
+      const common = {
+        lang: language,
+        terminalLang: 'pl',
+        hint: expected.hint,
+        session: expected.session,
+        touchKeys: expected.touchKeys,
+        touchKeyNames: touchKeyNames.map((name) => `${name} en`),
+      };
+      assert.deepEqual(await pageTexts(page),
+                       {...common, status: expected.running, runAgain: null, download: null});
+
+      await (await page.$('#examples button:nth-of-type(2)')).click(); // demo
+      await expectStatus(page, expected.played, 'the demo played');
+      assert.deepEqual(await pageTexts(page), {
+        ...common,
+        status: expected.played,
+        runAgain: expected.runAgain,
+        download: expected.download,
+      });
+
+      await page.click('#run-again');
+      await expectStatus(page, expected.running, 'run again');
+      await page.click('#touch-keys button:last-child'); // Ctrl-C
+      await expectStatus(page, expected.interrupted, 'Ctrl-C');
+    } finally {
+      await page.close();
+    }
+  });
+}

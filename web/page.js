@@ -20,7 +20,12 @@
     document.body.append(script);
   });
 
-  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true});
+  const terminal = new Terminal({
+    cols: 80,
+    rows: 25,
+    convertEol: true,
+    fontFamily: OrvendaTerminalFit.fontFamily,
+  });
   const flow = new TerminalFlow(terminal);
   const outputDecoder = new TextDecoder(OrvendaKeys.codePage);
   const statusLine = document.getElementById('status');
@@ -199,9 +204,7 @@
     if (link.dataset.program === program) link.setAttribute('aria-current', 'page');
   }
   document.title = `${program} - Orvenda`;
-  const terminalBox = document.getElementById('terminal');
-  terminal.open(terminalBox);
-  OrvendaTerminalFit.keepFitted(terminal, terminalBox);
+  OrvendaTerminalFit.openFitted(terminal, document.getElementById('terminal'));
   OrvendaTouchKeys.attach(document.getElementById('touch-keys'), terminal);
   // The rows' text in the accessibility tree, new output read out.
   screenReader = OrvendaScreenReaderMode.keep(terminal);

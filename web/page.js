@@ -91,9 +91,11 @@
     // run before wrote.
     flow.write('\x1bc');
     runAgain.hidden = true;
-    factory.then((create) => create({orvendaHost: run.host.host})).catch((error) => {
-      if (current === run) showStatus(`${program} could not start: ${error}`);
-    });
+    Promise.all([factory, readable])
+        .then(([create]) => create({orvendaHost: run.host.host}))
+        .catch((error) => {
+          if (current === run) showStatus(`${program} could not start: ${error}`);
+        });
     return run;
   }
 
@@ -206,8 +208,16 @@
   document.title = `${program} - Orvenda`;
   OrvendaTerminalFit.openFitted(terminal, document.getElementById('terminal'));
   OrvendaTouchKeys.attach(document.getElementById('touch-keys'), terminal);
-  // The rows' text in the accessibility tree, new output read out.
-  screenReader = OrvendaScreenReaderMode.keep(terminal);
+  // The rows' text in the accessibility tree, new output read out. Turning
+  // the mode on lays out every row: a task of its own, after the page's
+  // (tasks that long are what keeps a slow phone from answering), and the
+  // program starts once it is on, so that its first screen is read out too.
+  const readable = new Promise((resolve) => {
+    setTimeout(() => {
+      screenReader = OrvendaScreenReaderMode.keep(terminal);
+      resolve();
+    });
+  });
   // Neither program uses Tab: it leaves the terminal, as it leaves any other
   // control, and Shift-Tab goes back.
   terminal.attachCustomKeyEventHandler(

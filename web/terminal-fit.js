@@ -52,11 +52,18 @@ var OrvendaTerminalFit = (function () {
     };
   })();
 
+  // Measured once a size: the fit looks at a few sizes each time.
+  const measured = new Map();
+  function characterSize(fontSize) {
+    if (!measured.has(fontSize)) measured.set(fontSize, measure(fontSize));
+    return measured.get(fontSize);
+  }
+
   // The terminal's size in CSS pixels at a font size: whole device pixels
   // for a row's height, the columns' width as it comes (xterm.js's rounding).
   function terminalSize(fontSize) {
     const ratio = window.devicePixelRatio;
-    const character = measure(fontSize);
+    const character = characterSize(fontSize);
     return {
       width: Math.round((character.width * ratio * columns) / ratio),
       height: Math.round((Math.ceil(character.height * ratio) * rows) / ratio),

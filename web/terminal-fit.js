@@ -78,12 +78,19 @@ var OrvendaTerminalFit = (function () {
            sides.reduce((sum, side) => sum + parseFloat(style[side]), 0);
   }
 
-  // The largest font size, in steps, whose columns fit the width.
+  // The largest font size, in steps, whose columns fit the width. Each size
+  // measured costs the browser a new instance of the font, so as few as can
+  // be: a monospaced character is about 0.6 em wide, which gives a first
+  // guess; the width measured there corrects it (the width is proportional
+  // to the size); then the size steps down while the columns, rounded,
+  // still overflow. At the floor or the normal size, one size is measured.
   function fontSizeFor(width) {
-    // The width is about proportional to the size: start from that guess,
-    // then step down while the columns, rounded, still overflow.
-    const guess = Math.floor((normalSize * width) / terminalSize(normalSize).width / step) * step;
-    let size = Math.max(smallestSize, Math.min(normalSize, guess));
+    const sizeFor = (characterEms) => {
+      const size = Math.floor(width / columns / characterEms / step) * step;
+      return Math.max(smallestSize, Math.min(normalSize, size));
+    };
+    const guess = sizeFor(0.6);
+    let size = sizeFor(characterSize(guess).width / guess);
     while (size > smallestSize && terminalSize(size).width > width) size -= step;
     return size;
   }

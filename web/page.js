@@ -20,7 +20,12 @@
     document.body.append(script);
   });
 
-  const terminal = new Terminal({cols: 80, rows: 25, convertEol: true});
+  const terminal = new Terminal({
+    cols: 80,
+    rows: 25,
+    convertEol: true,
+    fontFamily: OrvendaTerminalFit.fontFamily,
+  });
   const flow = new TerminalFlow(terminal);
   const outputDecoder = new TextDecoder(OrvendaKeys.codePage);
   const statusLine = document.getElementById('status');
@@ -95,9 +100,11 @@
     // run before wrote.
     flow.write('\x1bc');
     runAgain.hidden = true;
-    factory.then((create) => create({orvendaHost: run.host.host})).catch((error) => {
-      if (current === run) showStatus(texts.notStarted(program, error));
-    });
+    Promise.all([factory, readable])
+        .then(([create]) => create({orvendaHost: run.host.host}))
+        .catch((error) => {
+          if (current === run) showStatus(texts.notStarted(program, error));
+        });
     return run;
   }
 
@@ -206,14 +213,20 @@
     if (link.dataset.program === program) link.setAttribute('aria-current', 'page');
   }
   document.title = `${program} - Orvenda`;
-  const terminalBox = document.getElementById('terminal');
-  terminal.open(terminalBox);
-  OrvendaTerminalFit.keepFitted(terminal, terminalBox);
+  OrvendaTerminalFit.openFitted(terminal, document.getElementById('terminal'));
   const touchKeys = document.getElementById('touch-keys');
   touchKeys.setAttribute('aria-label', texts.touchKeys);
   OrvendaTouchKeys.attach(touchKeys, terminal);
-  // The rows' text in the accessibility tree, new output read out.
-  screenReader = OrvendaScreenReaderMode.keep(terminal);
+  // The rows' text in the accessibility tree, new output read out. Turning
+  // the mode on lays out every row: a task of its own, after the page's
+  // (tasks that long are what keeps a slow phone from answering), and the
+  // program starts once it is on, so that its first screen is read out too.
+  const readable = new Promise((resolve) => {
+    setTimeout(() => {
+      screenReader = OrvendaScreenReaderMode.keep(terminal);
+      resolve();
+    });
+  });
   // Neither program uses Tab: it leaves the terminal, as it leaves any other
   // control, and Shift-Tab goes back.
   terminal.attachCustomKeyEventHandler(

@@ -23,7 +23,7 @@ if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
 }
 
 // The smallest font the terminal may shrink to and still be read.
-const smallestFontSize = 10;
+const smallestFontSize = 12;
 
 const phonePortrait =
     {width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 2};

@@ -18,9 +18,9 @@ Wine itself needs most of that address space just to start (about 1.7 GB on
 one machine, more with more fonts or a newer wine), so the limit is found
 rather than fixed: first the least limit under which wine starts tarnel.exe
 and shows its menu, by bisection over short runs, then that plus the room
-the test gives the table. Wine hands the address space it reserves at start
-on to the program's heap, so at its least start-up limit the table already
-fits, and its rebuild does not fit until well above it.
+the test gives the table. Wine hands much of the address space it reserves
+at start on to the program's heap, so at its least start-up limit the table
+already fits.
 
 SHARED_TEXTS is tests/golden/tarnel-shared.txt, for the menu. Exits 0 when
 all of it holds, 77 (skipped) when wine cannot start tarnel.exe even under a
@@ -39,11 +39,12 @@ MB = 1 << 20
 GENEROUS = 16 << 30
 # The bisection stops once the start-up limit is known to this.
 PRECISION = 8 * MB
-# Added to the least start-up limit. On one machine the table below already
-# fit under that limit itself, and its rebuild fitted from between 0.9 and
-# 1.2 GB above it on; this keeps the test well inside both ends, should a
-# wine reserve more or less at start than it hands on.
-TABLE_ROOM = 448 * MB
+# Added to the least start-up limit. On one machine the table fitted under
+# that limit itself, and its rebuild ran out with the heap full (where a
+# reserve never held again after the first refusal fails the test) up to
+# between 150 and 200 MB above it; above that the rebuild runs out at a
+# larger allocation, and from about 1 GB above it fits.
+TABLE_ROOM = 64 * MB
 # Add vector 1; make VECTORS empty vectors (lengths from 0 to below 1), each
 # an element array of its own; ask twice for three more of length 2, a
 # rebuild that copies every array of the table (the second time shows that

@@ -2,21 +2,31 @@
 // request that memory cannot hold fails with its error line, the table stays
 // whole, and the session goes on to its normal end.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "support/counting_allocator.h"
 #include "support/many_numbers_line.h"
+#include "support/posix/least_address_space.h"
 #include "support/posix/posix_run_options.h"
 #include "support/reference_screens.h"
 #include "support/screen_text.h"
 
 namespace {
 
-constexpr rlim_t kAddressSpace = 48LL << 20;
 constexpr int kEmptyVectors = 400'000;
+
+// The least address space tarnel starts and ends in (about 6 MB on one
+// machine) plus the room a test gives it: the limits hold wherever the C
+// library, the C++ runtime and the program itself are of another size.
+std::uint64_t addressSpaceWithRoom(std::uint64_t room) {
+  static const std::uint64_t startUp =
+      testsupport::leastAddressSpaceToRun(TARNEL_BINARY, "q", tarnelScreen("q"));
+  EXPECT_NE(startUp, 0U) << "tarnel does not run even under 1 GiB";
+  return startUp + room;
+}
 
 std::string tableListing() {
   std::string listing = "wektor 1: [10] [11] [12] \n";
@@ -31,9 +41,9 @@ TEST(MemoryLimit, FailedCommandsLeaveTheTableAndTheSessionGoesOn) {
   GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
 #endif
   // A vector of three, then many empty ones: their listing is short, but a
-  // rebuild holds three copies of every slot. The request too large for any
-  // machine is refused before anything is allocated; the sum into a new
-  // vector runs out of memory in its rebuild.
+  // rebuild holds three copies of every slot, more than the room of 42 MB.
+  // The request too large for any machine is refused before anything is
+  // allocated; the sum into a new vector runs out of memory in its rebuild.
   const std::string keys =
       "13\nx"
       "l" +
@@ -44,7 +54,7 @@ TEST(MemoryLimit, FailedCommandsLeaveTheTableAndTheSessionGoesOn) {
       "wxq";
   testsupport::PosixRunOptions options;
   options.timeout = std::chrono::seconds(60);
-  options.addressSpaceBytes = kAddressSpace;
+  options.addressSpaceBytes = addressSpaceWithRoom(42U << 20U);
   const testsupport::ProcessResult result = testsupport::runProgram(TARNEL_BINARY, keys, options);
 
   EXPECT_FALSE(result.timedOut);
@@ -91,7 +101,8 @@ TEST(MemoryLimit, NumberLineBeyondMemoryIsRefusedAndNotReadAsKeys) {
   const LineSession session = sessionWithLine(manyNumbers(), "\n");
   testsupport::PosixRunOptions options;
   options.timeout = std::chrono::seconds(60);
-  options.addressSpaceBytes = 32LL << 20;
+  // Room of 26 MB, far less than the number line needs.
+  options.addressSpaceBytes = addressSpaceWithRoom(26U << 20U);
   const testsupport::ProcessResult result =
       testsupport::runProgram(TARNEL_BINARY, session.keys, options);
 

@@ -13,26 +13,47 @@ full. The program must refuse that one command with "Blad danych! (za malo
 pamieci)", list the table as it was, and end with EXIT and status 0; the
 whole output is compared byte for byte. The vectors are empty so that the
 two listings of the huge table stay a few hundred megabytes.
+
+Wine itself needs most of that address space just to start (about 1.7 GB on
+one machine, more with more fonts or a newer wine), so the limit is found
+rather than fixed: first the least limit under which wine starts tarnel.exe
+and shows its menu, by bisection over short runs, then that plus the room
+the test gives the table. Wine hands much of the address space it reserves
+at start on to the program's heap, so at its least start-up limit the table
+already fits.
+
 SHARED_TEXTS is tests/golden/tarnel-shared.txt, for the menu. Exits 0 when
-all of it holds, 77 (skipped) when wine itself cannot start under the
-limit, 1 otherwise.
+all of it holds, 77 (skipped) when wine cannot start tarnel.exe even under a
+generous limit, 1 otherwise.
 """
+import os
 import resource
+import signal
 import subprocess
 import sys
+import time
 
 WINE, TARNEL, SHARED = sys.argv[1], sys.argv[2], sys.argv[3]
-# About 1.75 GB: wine needs a little less than that to start here (1.5 GB is
-# too little); the program gets most of it, as wine's own reservations are
-# handed out again.
-ADDRESS_SPACE = 1_750_000 * 1024
+MB = 1 << 20
+# Far more than wine needs to start anywhere; the bisection's upper end.
+GENEROUS = 16 << 30
+# The bisection stops once the start-up limit is known to this.
+PRECISION = 8 * MB
+# Added to the least start-up limit. On one machine the table fitted under
+# that limit itself, and its rebuild ran out with the heap full (where a
+# reserve never held again after the first refusal fails the test) up to
+# between 150 and 200 MB above it; above that the rebuild runs out at a
+# larger allocation, and from about 1 GB above it fits.
+TABLE_ROOM = 64 * MB
 # Add vector 1; make VECTORS empty vectors (lengths from 0 to below 1), each
 # an element array of its own; ask twice for three more of length 2, a
 # rebuild that copies every array of the table (the second time shows that
 # a refusal leaves the program ready to refuse again); list the table; exit.
 VECTORS = 16_000_000
 KEYS = b"13\n\nl%d\n0\n1\n\nl3\n2\n2\n\nl3\n2\n2\n\nw\nq" % VECTORS
-TIMEOUT = 240
+# Only a hang is to end a run: under wine on a busy machine the whole
+# session has taken over five minutes.
+TIMEOUT = 900
 
 
 def menu():
@@ -61,27 +82,89 @@ def expected():
             menu() + b"EXIT")
 
 
-def limit_memory():
-    resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_SPACE, ADDRESS_SPACE))
+class Run:  # pylint: disable=too-few-public-methods
+    """One run of tarnel.exe under wine with its address space limited."""
+
+    def __init__(self, limit, keys, timeout):
+        def limit_memory():
+            os.setsid()  # its own group, so that a run that hangs is ended whole
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+        started = time.monotonic()
+        with subprocess.Popen([WINE, TARNEL], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, preexec_fn=limit_memory) as process:
+            try:
+                self.stdout, self.stderr = process.communicate(keys, timeout=timeout)
+                self.timed_out = False
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                self.stdout, self.stderr = process.communicate()
+                self.timed_out = True
+            self.status = process.returncode
+        self.seconds = time.monotonic() - started
+
+
+def start_and_exit(limit, timeout):
+    """A run of tarnel.exe that is to show its menu and end at its exit key.
+    Wine now and then fails to start a process, so a failure is tried once
+    more."""
+    run = Run(limit, b"q", timeout)
+    return run if started(run) else Run(limit, b"q", timeout)
+
+
+def started(run):
+    return not run.timed_out and run.status == 0 and run.stdout == menu() + b"EXIT"
+
+
+def least_start_up_limit(timeout):
+    """The least limit, to PRECISION, under which wine starts tarnel.exe,
+    given that it starts under GENEROUS."""
+    fails, starts = 0, GENEROUS
+    while starts - fails > PRECISION:
+        middle = (fails + starts) // 2 // MB * MB
+        if started(start_and_exit(middle, timeout)):
+            starts = middle
+        else:
+            fails = middle
+    return starts
+
+
+def first_difference(got, want):
+    at = next((i for i in range(min(len(got), len(want))) if got[i] != want[i]),
+              min(len(got), len(want)))
+    around = max(at - 40, 0)
+    return (f"output differs from byte {at} on: got {got[around:at + 80]!r}, "
+            f"expected {want[around:at + 80]!r}")
 
 
 def main():
-    run = subprocess.run([WINE, TARNEL], input=KEYS, capture_output=True,
-                         preexec_fn=limit_memory, timeout=TIMEOUT, check=False)
-    if not run.stdout and b"virtual_init" in run.stderr:
-        print("wine cannot start under this limit here; skipped:\n" +
-              run.stderr.decode(errors="replace"))
+    # How long a start takes with room to spare sets how long a start near
+    # the limit may take: there wine sometimes crawls or hangs instead of
+    # failing.
+    generous = start_and_exit(GENEROUS, TIMEOUT)
+    if not started(generous):
+        if generous.stdout.startswith(menu().split(b"\n", 1)[0]):
+            print(f"tarnel.exe started under {GENEROUS // MB} MB of address space, then: "
+                  f"exit status {generous.status}, timed out: {generous.timed_out}; "
+                  + first_difference(generous.stdout, menu() + b"EXIT"))
+            return 1
+        print(f"wine cannot start tarnel.exe even under {GENEROUS // MB} MB of address "
+              "space here; skipped:\n" + generous.stderr.decode(errors="replace"))
         return 77
+    start_up = least_start_up_limit(max(20 * generous.seconds, 5.0))
+    limit = start_up + TABLE_ROOM
+    print(f"wine starts tarnel.exe under {start_up // MB} MB of address space; "
+          f"the test runs under {limit // MB} MB")
+
+    run = Run(limit, KEYS, TIMEOUT)
     failures = []
-    if run.returncode != 0:
-        failures.append(f"exit status {run.returncode}, not 0")
+    if run.timed_out:
+        failures.append(f"no end within {TIMEOUT} s")
+    elif run.status != 0:
+        failures.append(f"exit status {run.status}, not 0")
     want = expected()
     if run.stdout != want:
-        at = next((i for i in range(min(len(run.stdout), len(want)))
-                   if run.stdout[i] != want[i]), min(len(run.stdout), len(want)))
-        around = max(at - 40, 0)
-        failures.append(f"output differs from byte {at} on: got {run.stdout[around:at + 80]!r}, "
-                        f"expected {want[around:at + 80]!r}")
+        failures.append(first_difference(run.stdout, want))
     if failures:
         print("\n".join(failures))
         print("standard error:\n" + run.stderr.decode(errors="replace"))

@@ -43,6 +43,10 @@ TEST(FileSizeLimitAtATerminal, RestoresTheTerminalAndReports) {
     session.send("?");
     status = session.waitForExit(milliseconds(300));
   }
+  if (!status) {
+    // The last key's exit may still be under way on a slow or busy machine.
+    status = session.waitForExit(milliseconds(10000));
+  }
   session.readFor(milliseconds(100));
   const std::string screen = readFile(screenFile);
   std::filesystem::remove(screenFile);

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "support/counting_allocator.h"
+#include "support/posix/least_address_space.h"
 #include "support/posix/pty_session.h"
+#include "support/reference_screens.h"
 #include "terminal/posix/terminal_screens.h"
 
 namespace {
@@ -21,8 +24,15 @@ TEST(MemoryLimitAtATerminal, PastedLineBeyondMemoryIsRefusedAndNotReadAsKeys) {
 #if !COUNTING_ALLOCATOR_ACTIVE
   GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
 #endif
+  // Room of 10 MB beyond the least address space tarnel starts and ends in:
+  // the line editor cannot hold the paste below.
+  const std::uint64_t startUp =
+      testsupport::leastAddressSpaceToRun(TARNEL_BINARY, "q", tarnelScreen("q"));
+  ASSERT_NE(startUp, 0U) << "tarnel does not run even under 1 GiB";
+  const std::uint64_t limitKiB = (startUp + (std::uint64_t{10} << 20U)) >> 10U;
   testsupport::PtySessionOptions options;
-  options.arguments = {"-c", R"(ulimit -v 16384 && exec "$0")", TARNEL_BINARY};
+  options.arguments = {"-c", R"(ulimit -v "$1" && exec "$0")", TARNEL_BINARY,
+                       std::to_string(limitKiB)};
   testsupport::PtySession session("/bin/sh", options);
   const std::string menu = session.readUntil(kMenuEnd, kWait);  // with its clear codes
   ASSERT_TRUE(menu.ends_with(kMenuEnd)) << menu;
@@ -30,7 +40,7 @@ TEST(MemoryLimitAtATerminal, PastedLineBeyondMemoryIsRefusedAndNotReadAsKeys) {
   const std::string prompt = "Podaj dlugosc wektora : ";
   ASSERT_NE(session.readUntil(prompt, kWait).find(prompt), std::string::npos);
 
-  // A number of 10 MB: under 16 MiB the line editor cannot hold it.
+  // A number of 10 MB.
   constexpr std::size_t kPasteBytes = 10'000'000;
   std::string paste;
   paste.resize(kPasteBytes, '7');

@@ -1,0 +1,176 @@
+"""Runs C++ mutants: one at a time in the source tree, each built in the
+build that compiles its file and tested by the tests that cover it.
+
+The mutated file is always put back: on the way out of every mutant, on
+Ctrl-C and SIGTERM, and, should the process have been killed, at the start
+of the next run (from the note kept in the build folder).
+"""
+
+import json
+import os
+import subprocess
+import time
+
+from test_selection import TestSelection
+
+# Which build compiles a folder's C++: the system folders their own, the
+# portable code the Linux build's.
+BUILDS = {
+    "windows": ("build-windows", {"WINEDEBUG": "-all"}),
+    "web": ("build-web", {"NODE_PATH": "/usr/share/nodejs"}),
+    "posix": ("build", {}),
+}
+
+
+def build_of(path):
+    parts = path.split("/")
+    system = parts[1] if len(parts) > 2 and parts[1] in BUILDS else "posix"
+    return BUILDS[system]
+
+
+class SourceRestorer:
+    """Puts a mutated file back, and remembers it on disk until it has."""
+
+    def __init__(self, root, note_path):
+        self.root = root
+        self.note_path = note_path
+
+    def recover(self):
+        if os.path.exists(self.note_path):
+            with open(self.note_path, encoding="utf-8") as file:
+                note = json.load(file)
+            self._write(note["file"], note["text"])
+            os.remove(self.note_path)
+            print(f"tools/mutate: put back {note['file']}, left mutated by a run that was stopped")
+
+    def _write(self, path, text):
+        with open(os.path.join(self.root, path), "w", encoding="utf-8", newline="") as file:
+            file.write(text)
+
+    def apply(self, path, line_number, original, mutated):
+        full = os.path.join(self.root, path)
+        with open(full, encoding="utf-8", newline="") as file:
+            text = file.read()
+        lines = text.split("\n")
+        if lines[line_number - 1] != original:
+            raise RuntimeError(f"{path}:{line_number} is no longer the line the mutant was made from")
+        os.makedirs(os.path.dirname(self.note_path), exist_ok=True)
+        with open(self.note_path, "w", encoding="utf-8") as file:
+            json.dump({"file": path, "text": text}, file)
+        lines[line_number - 1] = mutated
+        self._write(path, "\n".join(lines))
+        return text
+
+    def restore(self, path, text):
+        self._write(path, text)
+        os.remove(self.note_path)
+
+
+class CppRunner:
+    def __init__(self, root, jobs, log):
+        self.root = root
+        self.jobs = jobs
+        self.log = log
+        self.selections = {}
+        self.baseline = {}
+        self.restorer = SourceRestorer(root, os.path.join(root, "build", "mutation", "active-mutant.json"))
+        self.restorer.recover()
+
+    def _environment(self, extra):
+        environment = dict(os.environ)
+        environment.update(extra)
+        return environment
+
+    def selection(self, build_dir):
+        if build_dir not in self.selections:
+            self.selections[build_dir] = TestSelection(os.path.join(self.root, build_dir))
+        return self.selections[build_dir]
+
+    def available(self, path):
+        build_dir, _ = build_of(path)
+        return os.path.exists(os.path.join(self.root, build_dir, "build.ninja"))
+
+    def _build(self, build_dir, targets, environment):
+        relative = sorted(os.path.relpath(t, os.path.join(self.root, build_dir)) for t in targets)
+        return subprocess.run(
+            ["nice", "ninja", "-C", build_dir, f"-j{self.jobs}", *relative],
+            cwd=self.root,
+            env=environment,
+            capture_output=True,
+            text=True,
+        )
+
+    def _test(self, build_dir, numbers, environment, timeout):
+        command = ["nice", "ctest", "--test-dir", build_dir, f"-j{self.jobs}", "--stop-on-failure",
+                   "-I", "0,0,0," + ",".join(str(n) for n in numbers)]
+        if build_dir == "build-windows":
+            # wine now and then fails to start a process; a fault fails twice.
+            command += ["--repeat", "until-pass:2"]
+        process = subprocess.Popen(command, cwd=self.root, env=environment, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, text=True, start_new_session=True)
+        try:
+            output, _ = process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, 9)
+            process.communicate()
+            return "timeout", ""
+        return ("passed" if process.returncode == 0 else "failed"), output
+
+    def prepare(self, build_dir, files):
+        """Builds the unmutated tests of the files and runs them once: they
+        must pass, and their time sets the mutants' time limit."""
+        _, extra = next(v for v in BUILDS.values() if v[0] == build_dir)
+        environment = self._environment(extra)
+        selection = self.selection(build_dir)
+        numbers, targets = set(), set()
+        for path in files:
+            n, t = selection.covering(os.path.join(self.root, path))
+            numbers.update(n)
+            targets |= t
+        if not numbers:
+            self.baseline[build_dir] = 0
+            return
+        built = self._build(build_dir, targets, environment)
+        if built.returncode != 0:
+            raise RuntimeError(f"{build_dir} does not build unmutated:\n{built.stdout[-3000:]}")
+        start = time.monotonic()
+        status, output = self._test(build_dir, sorted(numbers), environment, None)
+        if status != "passed":
+            raise RuntimeError(f"the tests of {build_dir} fail unmutated:\n{output[-3000:]}")
+        self.baseline[build_dir] = time.monotonic() - start
+        self.log(f"{build_dir}: {len(numbers)} tests cover the files, {self.baseline[build_dir]:.1f} s unmutated")
+
+    def run(self, mutant):
+        """Status of one mutant: killed, survived, timeout (killed), no tests
+        (survived: nothing covers the file) or not compiled."""
+        path = mutant["file"]
+        build_dir, extra = build_of(path)
+        environment = self._environment(extra)
+        if build_dir not in self.baseline:
+            self.prepare(build_dir, [path])
+        numbers, targets = self.selection(build_dir).covering(os.path.join(self.root, path))
+        if not numbers:
+            return "no tests", ""
+        original = self.restorer.apply(path, mutant["line"], mutant["original"], mutant["mutated"])
+        try:
+            built = self._build(build_dir, targets, environment)
+            if built.returncode != 0:
+                return "not compiled", ""
+            timeout = 3 * self.baseline[build_dir] + 30
+            status, output = self._test(build_dir, numbers, environment, timeout)
+            if status == "timeout":
+                return "timeout", ""
+            return ("killed" if status == "failed" else "survived"), _failed_tests(output)
+        finally:
+            self.restorer.restore(path, original)
+
+
+def _failed_tests(output):
+    names = []
+    listing = False
+    for line in output.splitlines():
+        if "The following tests FAILED" in line:
+            listing = True
+        elif listing and " - " in line:
+            names.append(line.split(" - ", 1)[1].split(" (")[0].strip())
+    return ", ".join(names[:3])

@@ -1,4 +1,4 @@
-"""Runs C++ mutants: one at a time in the source tree, each built in the
+"""Runs mutants (C++, and JavaScript listed by StrykerJS): one at a time in the source tree, each built in the
 build that compiles its file and tested by the tests that cover it.
 
 The mutated file is always put back: on the way out of every mutant, on
@@ -23,6 +23,8 @@ BUILDS = {
 
 
 def build_of(path):
+    if path.startswith("web/"):
+        return BUILDS["web"]
     parts = path.split("/")
     system = parts[1] if len(parts) > 2 and parts[1] in BUILDS else "posix"
     return BUILDS[system]
@@ -47,17 +49,20 @@ class SourceRestorer:
         with open(os.path.join(self.root, path), "w", encoding="utf-8", newline="") as file:
             file.write(text)
 
-    def apply(self, path, line_number, original, mutated):
+    def apply(self, path, line_number, original, mutated, end_line=None):
+        """Replaces the lines from line_number to end_line (the one line
+        when None) with the mutated text."""
+        end_line = end_line or line_number
         full = os.path.join(self.root, path)
         with open(full, encoding="utf-8", newline="") as file:
             text = file.read()
         lines = text.split("\n")
-        if lines[line_number - 1] != original:
+        if "\n".join(lines[line_number - 1 : end_line]) != original:
             raise RuntimeError(f"{path}:{line_number} is no longer the line the mutant was made from")
         os.makedirs(os.path.dirname(self.note_path), exist_ok=True)
         with open(self.note_path, "w", encoding="utf-8") as file:
             json.dump({"file": path, "text": text}, file)
-        lines[line_number - 1] = mutated
+        lines[line_number - 1 : end_line] = mutated.split("\n")
         self._write(path, "\n".join(lines))
         return text
 
@@ -151,7 +156,8 @@ class CppRunner:
         numbers, targets = self.selection(build_dir).covering(os.path.join(self.root, path))
         if not numbers:
             return "no tests", ""
-        original = self.restorer.apply(path, mutant["line"], mutant["original"], mutant["mutated"])
+        original = self.restorer.apply(path, mutant["line"], mutant["original"], mutant["mutated"],
+                                       mutant.get("end_line"))
         try:
             built = self._build(build_dir, targets, environment)
             if built.returncode != 0:

@@ -14,8 +14,14 @@ HEADER = """\
 """
 
 
+def _flat(text):
+    return " ".join(part.strip() for part in text.split("\n"))
+
+
 def key(path, original, mutated):
-    return (path, original.strip(), mutated.strip())
+    """The same mutant however the lines around it move or are indented
+    (a JavaScript mutant may span lines)."""
+    return (path, _flat(original), _flat(mutated))
 
 
 def load(list_path):

@@ -17,7 +17,9 @@ from test_selection import TestSelection
 # portable code the Linux build's.
 BUILDS = {
     "windows": ("build-windows", {"WINEDEBUG": "-all"}),
-    "web": ("build-web", {"NODE_PATH": "/usr/share/nodejs"}),
+    # The browser tests skip (status 77) when chromium or the site is missing;
+    # a mutant must not pass that way.
+    "web": ("build-web", {"NODE_PATH": "/usr/share/nodejs", "ORVENDA_BROWSER_TESTS": "required"}),
     "posix": ("build", {}),
 }
 

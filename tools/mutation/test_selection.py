@@ -25,6 +25,7 @@ class BuildGraph:
         self._inputs = {}
         self._objects_of_source = None
         self._targets = None
+        self._compile_commands = None
 
     def _absolute(self, path):
         return os.path.normpath(os.path.join(self.build_dir, path))
@@ -46,18 +47,23 @@ class BuildGraph:
             self._inputs[target] = {self._absolute(path) for path in listed}
         return self._inputs[target]
 
+    def compile_commands(self):
+        if self._compile_commands is None:
+            with open(os.path.join(self.build_dir, "compile_commands.json")) as file:
+                self._compile_commands = json.load(file)
+        return self._compile_commands
+
     def objects_of_source(self):
         """{source or header: set of objects compiled from it or including it}."""
         if self._objects_of_source is None:
             found = {}
-            with open(os.path.join(self.build_dir, "compile_commands.json")) as file:
-                for entry in json.load(file):
-                    output = entry.get("output")
-                    if output is None:
-                        arguments = entry.get("command", "").split()
-                        output = arguments[arguments.index("-o") + 1]
-                    source = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-                    found.setdefault(source, set()).add(self._absolute(output))
+            for entry in self.compile_commands():
+                output = entry.get("output")
+                if output is None:
+                    arguments = entry.get("command", "").split()
+                    output = arguments[arguments.index("-o") + 1]
+                source = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+                found.setdefault(source, set()).add(self._absolute(output))
             current = None
             for line in _ninja(self.build_dir, "deps").splitlines():
                 if not line.strip():
@@ -110,8 +116,7 @@ def programs_started_by(graph, target):
     and terminal tests start the built programs): the objects' compile
     commands name them."""
     words = []
-    with open(os.path.join(graph.build_dir, "compile_commands.json")) as file:
-        entries = json.load(file)
+    entries = graph.compile_commands()
     objects = {o for objs in graph.objects_of_source().values() for o in objs}
     inputs = graph.inputs(target) & objects
     for entry in entries:
@@ -130,11 +135,14 @@ class TestSelection:
         self.graph = BuildGraph(build_dir)
         self.tests = ctest_tests(build_dir)
         self._runs = {}
+        self._started = {}
 
     def _files_run(self, command, environment):
         named = built_files_named(self.graph, list(command) + list(environment))
         for target in list(named):
-            named |= programs_started_by(self.graph, target)
+            if target not in self._started:
+                self._started[target] = programs_started_by(self.graph, target)
+            named |= self._started[target]
         return named
 
     def covering(self, source):

@@ -11,6 +11,7 @@ import unittest
 
 import changed_lines
 import cpp_mutants
+import cpp_runner
 import equivalents
 import sampling
 
@@ -104,6 +105,34 @@ class OperatorTest(unittest.TestCase):
         text = "const auto deadline =\n    start(a, b);\nif (ready)\n  finish();"
         removed = [n for n, m in cpp_mutants.file_mutants(text) if m.operator == "removed statement"]
         self.assertEqual(removed, [4])
+
+
+class SourceRestorerTest(unittest.TestCase):
+    TEXT = "int f() {\n  return 1;\n}\n"
+
+    def test_a_run_killed_with_a_mutant_in_is_put_right_by_the_next(self):
+        with tempfile.TemporaryDirectory() as root:
+            with open(os.path.join(root, "a.cpp"), "w", encoding="utf-8") as file:
+                file.write(self.TEXT)
+            note = os.path.join(root, "build", "note.json")
+            cpp_runner.SourceRestorer(root, note).apply("a.cpp", 2, "  return 1;", "  return {};")
+            cpp_runner.SourceRestorer(root, note).recover()
+            with open(os.path.join(root, "a.cpp"), encoding="utf-8") as file:
+                self.assertEqual(file.read(), self.TEXT)
+            self.assertFalse(os.path.exists(note))
+
+    def test_a_mutant_over_several_lines_and_its_restore(self):
+        with tempfile.TemporaryDirectory() as root:
+            path = os.path.join(root, "a.js")
+            with open(path, "w", encoding="utf-8") as file:
+                file.write(self.TEXT)
+            restorer = cpp_runner.SourceRestorer(root, os.path.join(root, "note.json"))
+            original = restorer.apply("a.js", 1, "int f() {\n  return 1;\n}", "int f() {}", 3)
+            with open(path, encoding="utf-8") as file:
+                self.assertEqual(file.read(), "int f() {}\n")
+            restorer.restore("a.js", original)
+            with open(path, encoding="utf-8") as file:
+                self.assertEqual(file.read(), self.TEXT)
 
 
 class ChangedLinesTest(unittest.TestCase):

@@ -22,7 +22,7 @@ def score(caught, counted):
 def progress_line(index, total, entry):
     detail = f" ({entry['detail']})" if entry.get("detail") and entry["status"] != "equivalent" else ""
     return (f"[{index}/{total}] {entry['status']:<12} {entry['file']}:{entry['line']}: "
-            f"{entry['change']}{detail} {entry['seconds']:.0f} s")
+            f"{entry['change']}{detail} {entry['seconds']:.0f} s ({entry.get('cpu', 0):.0f} s CPU)")
 
 
 def render(header, results):
@@ -39,6 +39,13 @@ def render(header, results):
         name = "all" if folder is None else folder + "/"
         lines.append(f"{name:<18} {mutants:>7} {caught:>6} {equivalent:>10} {unbuilt:>8} "
                      f"{score(caught, mutants - equivalent - unbuilt):>6}")
+    timed = [r for r in results if r["status"] not in ("equivalent", "not run") and r.get("seconds")]
+    if timed:
+        def spread(field):
+            values = sorted(r.get(field, 0) for r in timed)
+            return f"min {values[0]:.0f} s, median {values[len(values) // 2]:.0f} s"
+
+        lines += ["", f"Each mutant built and tested in: {spread('seconds')}; CPU time (user+sys): {spread('cpu')}"]
     left = survivors(results)
     lines += ["", f"Survivors: {len(left)}"]
     for r in sorted(left, key=lambda r: (r["file"], r["line"], r["change"])):

@@ -19,6 +19,15 @@ def _ninja(build_dir, *args):
     ).stdout
 
 
+def output_of(entry):
+    """The object a compile_commands.json entry makes (CMake writes the
+    field "output" only from 3.20 on, and not for every generator)."""
+    if "output" in entry:
+        return entry["output"]
+    arguments = entry.get("command", "").split()
+    return arguments[arguments.index("-o") + 1]
+
+
 class BuildGraph:
     def __init__(self, build_dir):
         self.build_dir = os.path.abspath(build_dir)
@@ -58,10 +67,7 @@ class BuildGraph:
         if self._objects_of_source is None:
             found = {}
             for entry in self.compile_commands():
-                output = entry.get("output")
-                if output is None:
-                    arguments = entry.get("command", "").split()
-                    output = arguments[arguments.index("-o") + 1]
+                output = output_of(entry)
                 source = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
                 found.setdefault(source, set()).add(self._absolute(output))
             current = None
@@ -120,8 +126,7 @@ def programs_started_by(graph, target):
     objects = {o for objs in graph.objects_of_source().values() for o in objs}
     inputs = graph.inputs(target) & objects
     for entry in entries:
-        output = entry.get("output")
-        if output is not None and graph._absolute(output) in inputs:
+        if graph._absolute(output_of(entry)) in inputs:
             for argument in entry.get("command", "").split():
                 if "=" in argument:
                     words.append(argument.split("=", 1)[1].strip('"\\'))

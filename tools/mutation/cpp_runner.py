@@ -80,6 +80,7 @@ class CppRunner:
         self.log = log
         self.selections = {}
         self.baseline = {}
+        self.stage_times = {}
         self.restorer = SourceRestorer(root, os.path.join(root, "build", "mutation", "active-mutant.json"))
         self.restorer.recover()
 
@@ -123,9 +124,20 @@ class CppRunner:
             return "timeout", ""
         return ("passed" if process.returncode == 0 else "failed"), output
 
+    def _stages(self, build_dir, numbers):
+        """The tests in groups by program, the quickest group first (by its
+        time unmutated), so that most mutants are caught in seconds."""
+        selection = self.selection(build_dir)
+        groups = {}
+        for number in numbers:
+            groups.setdefault(selection.program_of(number), []).append(number)
+        times = self.stage_times.get(build_dir, {})
+        return [groups[p] for p in sorted(groups, key=lambda p: (times.get(p, 0), p))]
+
     def prepare(self, build_dir, files):
-        """Builds the unmutated tests of the files and runs them once: they
-        must pass, and their time sets the mutants' time limit."""
+        """Builds the unmutated tests of the files and runs them once, a
+        program's tests at a time: they must pass, and their time orders the
+        groups and sets the mutants' time limit."""
         _, extra = next(v for v in BUILDS.values() if v[0] == build_dir)
         environment = self._environment(extra)
         selection = self.selection(build_dir)
@@ -134,18 +146,22 @@ class CppRunner:
             n, t = selection.covering(os.path.join(self.root, path))
             numbers.update(n)
             targets |= t
+        self.baseline[build_dir] = 0
+        self.stage_times[build_dir] = {}
         if not numbers:
-            self.baseline[build_dir] = 0
             return
         built = self._build(build_dir, targets, environment)
         if built.returncode != 0:
             raise RuntimeError(f"{build_dir} does not build unmutated:\n{built.stdout[-3000:]}")
-        start = time.monotonic()
-        status, output = self._test(build_dir, sorted(numbers), environment, None)
-        if status != "passed":
-            raise RuntimeError(f"the tests of {build_dir} fail unmutated:\n{output[-3000:]}")
-        self.baseline[build_dir] = time.monotonic() - start
-        self.log(f"{build_dir}: {len(numbers)} tests cover the files, {self.baseline[build_dir]:.1f} s unmutated")
+        for stage in self._stages(build_dir, sorted(numbers)):
+            start = time.monotonic()
+            status, output = self._test(build_dir, stage, environment, None)
+            if status != "passed":
+                raise RuntimeError(f"the tests of {build_dir} fail unmutated:\n{output[-3000:]}")
+            seconds = time.monotonic() - start
+            self.stage_times[build_dir][selection.program_of(stage[0])] = seconds
+            self.baseline[build_dir] += seconds
+        self.log(f"{build_dir}: {len(numbers)} tests cover the files, {self.baseline[build_dir]:.0f} s unmutated")
 
     def run(self, mutant):
         """Status of one mutant: killed, survived, timeout (killed), no tests
@@ -164,11 +180,14 @@ class CppRunner:
             built = self._build(build_dir, targets, environment)
             if built.returncode != 0:
                 return "not compiled", ""
-            timeout = 3 * self.baseline[build_dir] + 30
-            status, output = self._test(build_dir, numbers, environment, timeout)
-            if status == "timeout":
-                return "timeout", ""
-            return ("killed" if status == "failed" else "survived"), _failed_tests(output)
+            deadline = time.monotonic() + 3 * self.baseline[build_dir] + 30
+            for stage in self._stages(build_dir, numbers):
+                status, output = self._test(build_dir, stage, environment, deadline - time.monotonic())
+                if status == "timeout":
+                    return "timeout", ""
+                if status == "failed":
+                    return "killed", _failed_tests(output)
+            return "survived", ""
         finally:
             self.restorer.restore(path, original)
 

@@ -150,6 +150,15 @@ class TestSelection:
             named |= self._started[target]
         return named
 
+    def program_of(self, number):
+        """What a test runs, to group the tests by: its test program, or the
+        test itself when its command names no program built here."""
+        _, name, command, _ = self.tests[number - 1]
+        for word in command:
+            if word in self.graph.targets():
+                return word
+        return name
+
     def covering(self, source):
         """(test numbers, targets to build) for one source file."""
         source = os.path.normpath(os.path.abspath(source))

@@ -6,6 +6,7 @@ Ctrl-C and SIGTERM, and, should the process have been killed, at the start
 of the next run (from the note kept in the build folder).
 """
 
+import hashlib
 import json
 import os
 import subprocess
@@ -124,6 +125,14 @@ class CppRunner:
             return "timeout", ""
         return ("passed" if process.returncode == 0 else "failed"), output
 
+    def _tree_state(self, stages):
+        """A digest of the commit, the working tree's changes and the tests."""
+        digest = hashlib.sha256(json.dumps(stages).encode())
+        for command in (["git", "rev-parse", "HEAD"], ["git", "diff", "HEAD"],
+                        ["git", "ls-files", "--others", "--exclude-standard"]):
+            digest.update(subprocess.run(command, cwd=self.root, capture_output=True, check=True).stdout)
+        return digest.hexdigest()
+
     def _stages(self, build_dir, numbers):
         """The tests in groups by program, the quickest group first (by its
         time unmutated), so that most mutants are caught in seconds."""
@@ -153,7 +162,21 @@ class CppRunner:
         built = self._build(build_dir, targets, environment)
         if built.returncode != 0:
             raise RuntimeError(f"{build_dir} does not build unmutated:\n{built.stdout[-3000:]}")
-        for stage in self._stages(build_dir, sorted(numbers)):
+        stages = self._stages(build_dir, sorted(numbers))
+        # A tree whose tests passed unmutated before, unchanged since, is not
+        # run again: its times are kept beside the build.
+        record_path = os.path.join(self.root, build_dir, "mutation-baseline.json")
+        state = self._tree_state(stages)
+        if os.path.exists(record_path):
+            with open(record_path, encoding="utf-8") as file:
+                record = json.load(file)
+            if record.get("state") == state:
+                self.stage_times[build_dir] = record["times"]
+                self.baseline[build_dir] = sum(record["times"].values())
+                self.log(f"{build_dir}: {len(numbers)} tests cover the files, "
+                         f"{self.baseline[build_dir]:.0f} s unmutated (passed before, tree unchanged)")
+                return
+        for stage in stages:
             start = time.monotonic()
             status, output = self._test(build_dir, stage, environment, None)
             if status != "passed":
@@ -161,6 +184,8 @@ class CppRunner:
             seconds = time.monotonic() - start
             self.stage_times[build_dir][selection.program_of(stage[0])] = seconds
             self.baseline[build_dir] += seconds
+        with open(record_path, "w", encoding="utf-8") as file:
+            json.dump({"state": state, "times": self.stage_times[build_dir]}, file)
         self.log(f"{build_dir}: {len(numbers)} tests cover the files, {self.baseline[build_dir]:.0f} s unmutated")
 
     def run(self, mutant):

@@ -41,7 +41,7 @@ class SourceRestorer:
         self.note_path = note_path
 
     def recover(self):
-        if os.path.exists(self.note_path):
+        if os.path.exists(self.note_path) and os.path.isdir(os.path.dirname(self.note_path)):
             with open(self.note_path, encoding="utf-8") as file:
                 note = json.load(file)
             self._write(note["file"], note["text"])
@@ -82,8 +82,16 @@ class CppRunner:
         self.selections = {}
         self.baseline = {}
         self.stage_times = {}
-        self.restorer = SourceRestorer(root, os.path.join(root, "build", "mutation", "active-mutant.json"))
-        self.restorer.recover()
+        self.restorers = {}
+        for build_dir, _ in BUILDS.values():
+            self.restorer(build_dir).recover()
+
+    def restorer(self, build_dir):
+        """One per build, so that runs in different builds may go at once."""
+        if build_dir not in self.restorers:
+            note = os.path.join(self.root, build_dir, "mutation-active-mutant.json")
+            self.restorers[build_dir] = SourceRestorer(self.root, note)
+        return self.restorers[build_dir]
 
     def _environment(self, extra):
         environment = dict(os.environ)
@@ -199,7 +207,8 @@ class CppRunner:
         numbers, targets = self.selection(build_dir).covering(os.path.join(self.root, path))
         if not numbers:
             return "no tests", ""
-        original = self.restorer.apply(path, mutant["line"], mutant["original"], mutant["mutated"],
+        restorer = self.restorer(build_dir)
+        original = restorer.apply(path, mutant["line"], mutant["original"], mutant["mutated"],
                                        mutant.get("end_line"))
         try:
             built = self._build(build_dir, targets, environment)
@@ -214,7 +223,7 @@ class CppRunner:
                     return "killed", _failed_tests(output)
             return "survived", ""
         finally:
-            self.restorer.restore(path, original)
+            restorer.restore(path, original)
 
 
 def _failed_tests(output):

@@ -170,6 +170,13 @@ class CppRunner:
         built = self._build(build_dir, targets, environment)
         if built.returncode != 0:
             raise RuntimeError(f"{build_dir} does not build unmutated:\n{built.stdout[-3000:]}")
+        # The build may have configured again or listed the tests of a
+        # program built just now: the tests are read again, numbers and all.
+        del self.selections[build_dir]
+        selection = self.selection(build_dir)
+        numbers = set()
+        for path in files:
+            numbers.update(selection.covering(os.path.join(self.root, path))[0])
         stages = self._stages(build_dir, sorted(numbers))
         # A tree whose tests passed unmutated before, unchanged since, is not
         # run again: its times are kept beside the build.

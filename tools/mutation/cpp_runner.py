@@ -75,7 +75,7 @@ class SourceRestorer:
 
 
 class CppRunner:
-    def __init__(self, root, jobs, log):
+    def __init__(self, root, jobs, log, recover=True):
         self.root = root
         self.jobs = jobs
         self.log = log
@@ -84,7 +84,8 @@ class CppRunner:
         self.stage_times = {}
         self.restorers = {}
         for build_dir, _ in BUILDS.values():
-            self.restorer(build_dir).recover()
+            if recover:
+                self.restorer(build_dir).recover()
 
     def restorer(self, build_dir):
         """One per build, so that runs in different builds may go at once."""

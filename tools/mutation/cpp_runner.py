@@ -1,0 +1,245 @@
+"""Runs mutants (C++, and JavaScript listed by StrykerJS): one at a time in the source tree, each built in the
+build that compiles its file and tested by the tests that cover it.
+
+The mutated file is always put back: on the way out of every mutant, on
+Ctrl-C and SIGTERM, and, should the process have been killed, at the start
+of the next run (from the note kept in the build folder).
+"""
+
+import hashlib
+import json
+import os
+import subprocess
+import time
+
+from test_selection import TestSelection
+
+# Which build compiles a folder's C++: the system folders their own, the
+# portable code the Linux build's.
+BUILDS = {
+    "windows": ("build-windows", {"WINEDEBUG": "-all"}),
+    # The browser tests skip (status 77) when chromium or the site is missing;
+    # a mutant must not pass that way.
+    "web": ("build-web", {"NODE_PATH": "/usr/share/nodejs", "ORVENDA_BROWSER_TESTS": "required"}),
+    "posix": ("build", {}),
+}
+
+
+def build_of(path):
+    if path.startswith("web/"):
+        return BUILDS["web"]
+    parts = path.split("/")
+    system = parts[1] if len(parts) > 2 and parts[1] in BUILDS else "posix"
+    return BUILDS[system]
+
+
+class SourceRestorer:
+    """Puts a mutated file back, and remembers it on disk until it has."""
+
+    def __init__(self, root, note_path):
+        self.root = root
+        self.note_path = note_path
+
+    def recover(self):
+        if os.path.exists(self.note_path) and os.path.isdir(os.path.dirname(self.note_path)):
+            with open(self.note_path, encoding="utf-8") as file:
+                note = json.load(file)
+            self._write(note["file"], note["text"])
+            os.remove(self.note_path)
+            print(f"tools/mutate: put back {note['file']}, left mutated by a run that was stopped")
+
+    def _write(self, path, text):
+        with open(os.path.join(self.root, path), "w", encoding="utf-8", newline="") as file:
+            file.write(text)
+
+    def apply(self, path, line_number, original, mutated, end_line=None):
+        """Replaces the lines from line_number to end_line (the one line
+        when None) with the mutated text."""
+        end_line = end_line or line_number
+        full = os.path.join(self.root, path)
+        with open(full, encoding="utf-8", newline="") as file:
+            text = file.read()
+        lines = text.split("\n")
+        if "\n".join(lines[line_number - 1 : end_line]) != original:
+            raise RuntimeError(f"{path}:{line_number} is no longer the line the mutant was made from")
+        os.makedirs(os.path.dirname(self.note_path), exist_ok=True)
+        with open(self.note_path, "w", encoding="utf-8") as file:
+            json.dump({"file": path, "text": text}, file)
+        lines[line_number - 1 : end_line] = mutated.split("\n")
+        self._write(path, "\n".join(lines))
+        return text
+
+    def restore(self, path, text):
+        self._write(path, text)
+        os.remove(self.note_path)
+
+
+class CppRunner:
+    def __init__(self, root, jobs, log, recover=True):
+        self.root = root
+        self.jobs = jobs
+        self.log = log
+        self.selections = {}
+        self.baseline = {}
+        self.stage_times = {}
+        self.restorers = {}
+        for build_dir, _ in BUILDS.values():
+            if recover:
+                self.restorer(build_dir).recover()
+
+    def restorer(self, build_dir):
+        """One per build, so that runs in different builds may go at once."""
+        if build_dir not in self.restorers:
+            note = os.path.join(self.root, build_dir, "mutation-active-mutant.json")
+            self.restorers[build_dir] = SourceRestorer(self.root, note)
+        return self.restorers[build_dir]
+
+    def _environment(self, extra):
+        environment = dict(os.environ)
+        environment.update(extra)
+        return environment
+
+    def selection(self, build_dir):
+        if build_dir not in self.selections:
+            self.selections[build_dir] = TestSelection(os.path.join(self.root, build_dir))
+        return self.selections[build_dir]
+
+    def available(self, path):
+        build_dir, _ = build_of(path)
+        return os.path.exists(os.path.join(self.root, build_dir, "build.ninja"))
+
+    def _build(self, build_dir, targets, environment):
+        relative = sorted(os.path.relpath(t, os.path.join(self.root, build_dir)) for t in targets)
+        return subprocess.run(
+            ["nice", "ninja", "-C", build_dir, f"-j{self.jobs}", *relative],
+            cwd=self.root,
+            env=environment,
+            capture_output=True,
+            text=True,
+        )
+
+    def _test(self, build_dir, numbers, environment, timeout):
+        command = ["nice", "ctest", "--test-dir", build_dir, f"-j{self.jobs}", "--stop-on-failure",
+                   "-I", "0,0,0," + ",".join(str(n) for n in numbers)]
+        if build_dir == "build-windows":
+            # wine now and then fails to start a process; a fault fails twice.
+            command += ["--repeat", "until-pass:2"]
+        process = subprocess.Popen(command, cwd=self.root, env=environment, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, text=True, start_new_session=True)
+        try:
+            output, _ = process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, 9)
+            process.communicate()
+            return "timeout", ""
+        return ("passed" if process.returncode == 0 else "failed"), output
+
+    def _tree_state(self, stages):
+        """A digest of the commit, the working tree's changes and the tests."""
+        digest = hashlib.sha256(json.dumps(stages).encode())
+        for command in (["git", "rev-parse", "HEAD"], ["git", "diff", "HEAD"],
+                        ["git", "ls-files", "--others", "--exclude-standard"]):
+            digest.update(subprocess.run(command, cwd=self.root, capture_output=True, check=True).stdout)
+        return digest.hexdigest()
+
+    def _stages(self, build_dir, numbers):
+        """The tests in groups by program, the quickest group first (by its
+        time unmutated), so that most mutants are caught in seconds."""
+        selection = self.selection(build_dir)
+        groups = {}
+        for number in numbers:
+            groups.setdefault(selection.program_of(number), []).append(number)
+        times = self.stage_times.get(build_dir, {})
+        return [groups[p] for p in sorted(groups, key=lambda p: (times.get(p, 0), p))]
+
+    def prepare(self, build_dir, files):
+        """Builds the unmutated tests of the files and runs them once, a
+        program's tests at a time: they must pass, and their time orders the
+        groups and sets the mutants' time limit."""
+        _, extra = next(v for v in BUILDS.values() if v[0] == build_dir)
+        environment = self._environment(extra)
+        selection = self.selection(build_dir)
+        numbers, targets = set(), set()
+        for path in files:
+            n, t = selection.covering(os.path.join(self.root, path))
+            numbers.update(n)
+            targets |= t
+        self.baseline[build_dir] = 0
+        self.stage_times[build_dir] = {}
+        if not numbers:
+            return
+        built = self._build(build_dir, targets, environment)
+        if built.returncode != 0:
+            raise RuntimeError(f"{build_dir} does not build unmutated:\n{built.stdout[-3000:]}")
+        # The build may have configured again or listed the tests of a
+        # program built just now: the tests are read again, numbers and all.
+        del self.selections[build_dir]
+        selection = self.selection(build_dir)
+        numbers = set()
+        for path in files:
+            numbers.update(selection.covering(os.path.join(self.root, path))[0])
+        stages = self._stages(build_dir, sorted(numbers))
+        # A tree whose tests passed unmutated before, unchanged since, is not
+        # run again: its times are kept beside the build.
+        record_path = os.path.join(self.root, build_dir, "mutation-baseline.json")
+        state = self._tree_state(stages)
+        if os.path.exists(record_path):
+            with open(record_path, encoding="utf-8") as file:
+                record = json.load(file)
+            if record.get("state") == state:
+                self.stage_times[build_dir] = record["times"]
+                self.baseline[build_dir] = sum(record["times"].values())
+                self.log(f"{build_dir}: {len(numbers)} tests cover the files, "
+                         f"{self.baseline[build_dir]:.0f} s unmutated (passed before, tree unchanged)")
+                return
+        for stage in stages:
+            start = time.monotonic()
+            status, output = self._test(build_dir, stage, environment, None)
+            if status != "passed":
+                raise RuntimeError(f"the tests of {build_dir} fail unmutated:\n{output[-3000:]}")
+            seconds = time.monotonic() - start
+            self.stage_times[build_dir][selection.program_of(stage[0])] = seconds
+            self.baseline[build_dir] += seconds
+        with open(record_path, "w", encoding="utf-8") as file:
+            json.dump({"state": state, "times": self.stage_times[build_dir]}, file)
+        self.log(f"{build_dir}: {len(numbers)} tests cover the files, {self.baseline[build_dir]:.0f} s unmutated")
+
+    def run(self, mutant):
+        """Status of one mutant: killed, survived, timeout (killed), no tests
+        (survived: nothing covers the file) or not compiled."""
+        path = mutant["file"]
+        build_dir, extra = build_of(path)
+        environment = self._environment(extra)
+        if build_dir not in self.baseline:
+            self.prepare(build_dir, [path])
+        numbers, targets = self.selection(build_dir).covering(os.path.join(self.root, path))
+        if not numbers:
+            return "no tests", ""
+        restorer = self.restorer(build_dir)
+        original = restorer.apply(path, mutant["line"], mutant["original"], mutant["mutated"],
+                                       mutant.get("end_line"))
+        try:
+            built = self._build(build_dir, targets, environment)
+            if built.returncode != 0:
+                return "not compiled", ""
+            deadline = time.monotonic() + 3 * self.baseline[build_dir] + 30
+            for stage in self._stages(build_dir, numbers):
+                status, output = self._test(build_dir, stage, environment, deadline - time.monotonic())
+                if status == "timeout":
+                    return "timeout", ""
+                if status == "failed":
+                    return "killed", _failed_tests(output)
+            return "survived", ""
+        finally:
+            restorer.restore(path, original)
+
+
+def _failed_tests(output):
+    names = []
+    listing = False
+    for line in output.splitlines():
+        if "The following tests FAILED" in line:
+            listing = True
+        elif listing and " - " in line:
+            names.append(line.split(" - ", 1)[1].split(" (")[0].strip())
+    return ", ".join(names[:3])

@@ -1,0 +1,221 @@
+"""Tests of the mutation run's own parts: the C++ operators, the code masks,
+the changed lines of a diff, the list of equivalent mutants and the seeded
+sample.
+
+  python3 -m unittest discover -s tools/mutation -p '*_test.py'
+"""
+
+import os
+import tempfile
+import unittest
+
+import changed_lines
+import cpp_mutants
+import cpp_runner
+import equivalents
+import sampling
+
+
+def mutated_lines(line, previous="x = 1;"):
+    return sorted(m.mutated for _, m in cpp_mutants.file_mutants(previous + "\n" + line, {2}))
+
+
+class OperatorTest(unittest.TestCase):
+    # Each line with every mutant the operators make of it, no more.
+    CASES = [
+        (
+            "  if (a < b) {",
+            [
+                "  if (!(a < b)) {",
+                "  if (a <= b) {",
+            ],
+        ),
+        (
+            "  return count >= limit && !done;",
+            [
+                "  return count > limit && !done;",
+                "  return count >= limit && done;",
+                "  return count >= limit || !done;",
+                "  return {};",
+            ],
+        ),
+        (
+            "  total += size * 2;",
+            [
+                "  ;",
+                "  total += size * 1;",
+                "  total += size * 3;",
+                "  total += size / 2;",
+                "  total -= size * 2;",
+            ],
+        ),
+        (
+            "  while (left != right) {",
+            [
+                "  while (!(left != right)) {",
+                "  while (left == right) {",
+            ],
+        ),
+        ("  return false;", ["  return true;"]),
+        ("  ++used;", ["  ;", "  --used;"]),
+        ("  std::copy_n(from, n, to);", ["  ;"]),
+        ("  constexpr std::size_t kRoom = 0x10;", ["  constexpr std::size_t kRoom = 0x11;",
+                                                  "  constexpr std::size_t kRoom = 0xf;"]),
+        ("  const int big = 100'000;", ["  const int big = 100001;", "  const int big = 99999;"]),
+        (
+            "  if (const auto n = take(); n == 0) {",
+            [
+                "  if (const auto n = take(); !(n == 0)) {",
+                "  if (const auto n = take(); n != 0) {",
+                "  if (const auto n = take(); n == 1) {",
+            ],
+        ),
+    ]
+
+    # Lines that must give no mutant at all: comments, strings, includes,
+    # declarations, template brackets, shifts, floats and names with digits.
+    UNTOUCHED = [
+        '#include "common/utf8_character.h"',
+        "#define LIMIT 10",
+        "  // if (a < b) return 1;",
+        '  const char* text = "a < b && c == 1";',
+        "  std::vector<int> values(size);",
+        "  out << value;",
+        "  const double half = 0.5;",
+        "  int utf8 = other;",
+        "  std::string name(text);",
+    ]
+
+    def test_each_line_gives_exactly_its_mutants(self):
+        for line, expected in self.CASES:
+            with self.subTest(line=line):
+                self.assertEqual(mutated_lines(line), sorted(expected))
+
+    def test_no_mutant_outside_code_or_in_declarations(self):
+        for line in self.UNTOUCHED:
+            with self.subTest(line=line):
+                self.assertEqual(mutated_lines(line), [])
+
+    def test_block_comments_and_raw_strings_span_lines(self):
+        text = "/* a < b\n   c == d */ x = y;\nauto s = R\"(\n1 + 2\n)\";\nz = 1 + 2;"
+        lines = {n for n, _ in cpp_mutants.file_mutants(text)}
+        self.assertEqual(lines, {2, 6})
+
+    def test_a_statement_is_removed_only_where_one_starts(self):
+        text = "const auto deadline =\n    start(a, b);\nif (ready)\n  finish();"
+        removed = [n for n, m in cpp_mutants.file_mutants(text) if m.operator == "removed statement"]
+        self.assertEqual(removed, [4])
+
+
+class SourceRestorerTest(unittest.TestCase):
+    TEXT = "int f() {\n  return 1;\n}\n"
+
+    def test_a_run_killed_with_a_mutant_in_is_put_right_by_the_next(self):
+        with tempfile.TemporaryDirectory() as root:
+            with open(os.path.join(root, "a.cpp"), "w", encoding="utf-8") as file:
+                file.write(self.TEXT)
+            note = os.path.join(root, "build", "note.json")
+            cpp_runner.SourceRestorer(root, note).apply("a.cpp", 2, "  return 1;", "  return {};")
+            cpp_runner.SourceRestorer(root, note).recover()
+            with open(os.path.join(root, "a.cpp"), encoding="utf-8") as file:
+                self.assertEqual(file.read(), self.TEXT)
+            self.assertFalse(os.path.exists(note))
+
+    def test_a_mutant_over_several_lines_and_its_restore(self):
+        with tempfile.TemporaryDirectory() as root:
+            path = os.path.join(root, "a.js")
+            with open(path, "w", encoding="utf-8") as file:
+                file.write(self.TEXT)
+            restorer = cpp_runner.SourceRestorer(root, os.path.join(root, "note.json"))
+            original = restorer.apply("a.js", 1, "int f() {\n  return 1;\n}", "int f() {}", 3)
+            with open(path, encoding="utf-8") as file:
+                self.assertEqual(file.read(), "int f() {}\n")
+            restorer.restore("a.js", original)
+            with open(path, encoding="utf-8") as file:
+                self.assertEqual(file.read(), self.TEXT)
+
+
+class ChangedLinesTest(unittest.TestCase):
+    DIFF = """\
+diff --git a/common/a.cpp b/common/a.cpp
+index 1..2 100644
+--- a/common/a.cpp
++++ b/common/a.cpp
+@@ -3 +3 @@ int f() {
+-  return 1;
++  return 2;
+@@ -10,0 +11,3 @@ void g() {
++  one();
++  two();
++  three();
+@@ -20,2 +23,0 @@ void h() {
+-  gone();
+-  gone();
+diff --git a/web/old.js b/web/old.js
+deleted file mode 100644
+--- a/web/old.js
++++ /dev/null
+@@ -1,2 +0,0 @@
+-a
+-b
+diff --git a/web/new.js b/web/new.js
+new file mode 100644
+--- /dev/null
++++ b/web/new.js
+@@ -0,0 +1,2 @@
++a
++b
+"""
+
+    def test_added_and_changed_lines_on_the_new_side(self):
+        self.assertEqual(
+            changed_lines.parse_diff(self.DIFF),
+            {"common/a.cpp": {3, 11, 12, 13}, "web/new.js": {1, 2}},
+        )
+
+
+class EquivalentsTest(unittest.TestCase):
+    def test_entries_keyed_by_file_and_texts_without_indentation(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "list.tsv")
+            with open(path, "w", encoding="utf-8") as file:
+                file.write(equivalents.HEADER)
+                file.write("common/a.cpp\tif (n > 0) {\tif (n >= 0) {\tn is never 0 here\n")
+            known = equivalents.load(path)
+        self.assertEqual(known[equivalents.key("common/a.cpp", "    if (n > 0) {", "  if (n >= 0) {")],
+                         "n is never 0 here")
+        self.assertNotIn(equivalents.key("common/b.cpp", "if (n > 0) {", "if (n >= 0) {"), known)
+
+    def test_an_entry_without_reason_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "list.tsv")
+            with open(path, "w", encoding="utf-8") as file:
+                file.write("common/a.cpp\tx = 1;\t;\t\n")
+            with self.assertRaises(ValueError):
+                equivalents.load(path)
+
+
+class SamplingTest(unittest.TestCase):
+    MUTANTS = [
+        {"file": f"{folder}/f{i % 3}.cpp", "line": i, "mutated": f"m{i}"}
+        for folder in ("common", "common/posix", "tarnel", "web")
+        for i in range(40 if folder == "common" else 5)
+    ]
+
+    def test_same_seed_same_sample_and_order(self):
+        first = sampling.choose(self.MUTANTS, 7, 12)
+        self.assertEqual(first, sampling.choose(list(reversed(self.MUTANTS)), 7, 12))
+        self.assertNotEqual(first, sampling.choose(self.MUTANTS, 8, 12))
+
+    def test_sample_spread_over_folders_and_run_file_by_file(self):
+        chosen = sampling.choose(self.MUTANTS, 3, 12)
+        folders = [sampling.folder_of(m["file"]) for m in chosen]
+        self.assertEqual({f: folders.count(f) for f in set(folders)},
+                         {"common": 3, "common/posix": 3, "tarnel": 3, "web": 3})
+        files = [m["file"] for m in chosen]
+        runs = [f for i, f in enumerate(files) if i == 0 or files[i - 1] != f]
+        self.assertEqual(len(runs), len(set(files)))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,57 @@
+"""What a run prints and writes: every surviving mutant as file:line and the
+change made, the score, and a table per folder."""
+
+from sampling import folder_of
+
+CAUGHT = {"killed", "timeout"}
+NOT_COUNTED = {"equivalent", "not compiled", "not run"}
+
+
+def mutant_key(mutant):
+    return (mutant["file"], mutant["line"], mutant.get("column", 0), mutant["original"], mutant["mutated"])
+
+
+def survivors(results):
+    return [r for r in results if r["status"] not in CAUGHT | NOT_COUNTED]
+
+
+def score(caught, counted):
+    return f"{100 * caught / counted:.0f}%" if counted else "-"
+
+
+def progress_line(index, total, entry):
+    detail = f" ({entry['detail']})" if entry.get("detail") and entry["status"] != "equivalent" else ""
+    return (f"[{index}/{total}] {entry['status']:<12} {entry['file']}:{entry['line']}: "
+            f"{entry['change']}{detail} {entry['seconds']:.0f} s ({entry.get('cpu', 0):.0f} s CPU)")
+
+
+def render(header, results):
+    lines = [header, ""]
+    lines.append(f"{'folder':<18} {'mutants':>7} {'caught':>6} {'equivalent':>10} {'no build':>8} {'score':>6}")
+    folders = sorted({folder_of(r["file"]) for r in results})
+    totals = [0, 0, 0, 0]
+    for folder in folders + [None]:
+        rows = results if folder is None else [r for r in results if folder_of(r["file"]) == folder]
+        mutants = len(rows)
+        caught = sum(r["status"] in CAUGHT for r in rows)
+        equivalent = sum(r["status"] == "equivalent" for r in rows)
+        unbuilt = sum(r["status"] in ("not compiled", "not run") for r in rows)
+        name = "all" if folder is None else folder + "/"
+        lines.append(f"{name:<18} {mutants:>7} {caught:>6} {equivalent:>10} {unbuilt:>8} "
+                     f"{score(caught, mutants - equivalent - unbuilt):>6}")
+    timed = [r for r in results if r["status"] not in ("equivalent", "not run") and r.get("seconds")]
+    if timed:
+        def spread(field):
+            values = sorted(r.get(field, 0) for r in timed)
+            return f"min {values[0]:.0f} s, median {values[len(values) // 2]:.0f} s"
+
+        lines += ["", f"Each mutant built and tested in: {spread('seconds')}; CPU time (user+sys): {spread('cpu')}"]
+    left = survivors(results)
+    lines += ["", f"Survivors: {len(left)}"]
+    for r in sorted(left, key=lambda r: (r["file"], r["line"], r["change"])):
+        reason = " [no test covers the file]" if r["status"] == "no tests" else ""
+        lines.append(f"{r['file']}:{r['line']}: {r['operator']}: {r['change']}{reason}")
+    not_run = [r for r in results if r["status"] == "not run"]
+    if not_run:
+        lines += ["", f"Not run: {len(not_run)} (" + "; ".join(sorted({r['detail'] for r in not_run})) + ")"]
+    return "\n".join(lines) + "\n"

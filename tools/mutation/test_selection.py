@@ -1,0 +1,181 @@
+"""Which ctest tests of a build cover a source file, from the build graph.
+
+A test covers a file when something it runs was built from the file: the
+test's command and environment name built files (its test program, a
+program it starts, the page's folder), and ninja knows every input of
+those, down to the objects and the headers each object included (its deps
+log). Nothing here names a test program, so the test programs may be split
+or merged freely.
+"""
+
+import json
+import os
+import subprocess
+
+
+def _ninja(build_dir, *args):
+    return subprocess.run(
+        ["ninja", "-C", build_dir, "-t", *args], check=True, capture_output=True, text=True
+    ).stdout
+
+
+def output_of(entry):
+    """The object a compile_commands.json entry makes (CMake writes the
+    field "output" only from 3.20 on, and not for every generator)."""
+    if "output" in entry:
+        return entry["output"]
+    arguments = entry.get("command", "").split()
+    return arguments[arguments.index("-o") + 1]
+
+
+class BuildGraph:
+    def __init__(self, build_dir):
+        self.build_dir = os.path.abspath(build_dir)
+        self._inputs = {}
+        self._objects_of_source = None
+        self._targets = None
+        self._compile_commands = None
+
+    def _absolute(self, path):
+        return os.path.normpath(os.path.join(self.build_dir, path))
+
+    def targets(self):
+        """Every output ninja can build, as absolute paths."""
+        if self._targets is None:
+            self._targets = set()
+            for line in _ninja(self.build_dir, "targets", "all").splitlines():
+                name = line.rsplit(": ", 1)[0]
+                self._targets.add(self._absolute(name))
+        return self._targets
+
+    def inputs(self, target):
+        """Every input, direct or not, of one output (absolute paths)."""
+        if target not in self._inputs:
+            relative = os.path.relpath(target, self.build_dir)
+            listed = _ninja(self.build_dir, "inputs", relative).splitlines()
+            self._inputs[target] = {self._absolute(path) for path in listed}
+        return self._inputs[target]
+
+    def compile_commands(self):
+        if self._compile_commands is None:
+            with open(os.path.join(self.build_dir, "compile_commands.json")) as file:
+                self._compile_commands = json.load(file)
+        return self._compile_commands
+
+    def objects_of_source(self):
+        """{source or header: set of objects compiled from it or including it}."""
+        if self._objects_of_source is None:
+            found = {}
+            for entry in self.compile_commands():
+                output = output_of(entry)
+                source = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+                found.setdefault(source, set()).add(self._absolute(output))
+            current = None
+            for line in _ninja(self.build_dir, "deps").splitlines():
+                if not line.strip():
+                    continue
+                if not line.startswith(" "):
+                    current = self._absolute(line.split(":", 1)[0])
+                elif current is not None:
+                    found.setdefault(self._absolute(line.strip()), set()).add(current)
+            self._objects_of_source = found
+        return self._objects_of_source
+
+
+def ctest_tests(build_dir):
+    """[(number, name, command, environment)] of every ctest test."""
+    listed = subprocess.run(
+        ["ctest", "--test-dir", build_dir, "--show-only=json-v1"],
+        check=True,
+        capture_output=True,
+        text=True,
+    ).stdout
+    tests = []
+    for number, test in enumerate(json.loads(listed)["tests"], start=1):
+        environment = []
+        for prop in test.get("properties", []):
+            if prop["name"] == "ENVIRONMENT":
+                environment = [value.split("=", 1)[-1] for value in prop["value"]]
+        tests.append((number, test["name"], test.get("command", []), environment))
+    return tests
+
+
+def built_files_named(graph, words):
+    """The build's outputs that the words name: a file it builds, or every
+    output inside a folder of the build tree it names."""
+    targets = graph.targets()
+    named = set()
+    for word in words:
+        for part in word.split(";"):
+            if not part.startswith("/"):
+                continue
+            path = os.path.normpath(part)
+            if path in targets:
+                named.add(path)
+            elif path.startswith(graph.build_dir + os.sep) and os.path.isdir(path):
+                named.update(t for t in targets if t.startswith(path + os.sep))
+    return named
+
+
+def programs_started_by(graph, target):
+    """Programs whose paths were compiled into a test program (the session
+    and terminal tests start the built programs): the objects' compile
+    commands name them."""
+    words = []
+    entries = graph.compile_commands()
+    objects = {o for objs in graph.objects_of_source().values() for o in objs}
+    inputs = graph.inputs(target) & objects
+    for entry in entries:
+        if graph._absolute(output_of(entry)) in inputs:
+            for argument in entry.get("command", "").split():
+                if "=" in argument:
+                    words.append(argument.split("=", 1)[1].strip('"\\'))
+    return built_files_named(graph, words) - {target}
+
+
+class TestSelection:
+    """The tests of one build that cover each source file."""
+
+    def __init__(self, build_dir):
+        self.graph = BuildGraph(build_dir)
+        self.tests = ctest_tests(build_dir)
+        self._runs = {}
+        self._started = {}
+
+    def _files_run(self, command, environment):
+        named = built_files_named(self.graph, list(command) + list(environment))
+        for target in list(named):
+            if target not in self._started:
+                self._started[target] = programs_started_by(self.graph, target)
+            named |= self._started[target]
+        return named
+
+    def program_of(self, number):
+        """What a test runs, to group the tests by: its test program, or the
+        test itself when its command names no program built here."""
+        _, name, command, _ = self.tests[number - 1]
+        for word in command:
+            if word in self.graph.targets():
+                return word
+        return name
+
+    def covering(self, source):
+        """(test numbers, targets to build) for one source file."""
+        source = os.path.normpath(os.path.abspath(source))
+        objects = self.graph.objects_of_source().get(source, set())
+        if source.endswith(".js"):
+            # A JavaScript library linked into the programs is an input of
+            # their link itself.
+            objects = objects | {source}
+        numbers, targets = [], set()
+        for number, name, command, environment in self.tests:
+            key = (tuple(command), tuple(environment))
+            if key not in self._runs:
+                self._runs[key] = self._files_run(command, environment)
+            covering_targets = {
+                t for t in self._runs[key] if objects & (self.graph.inputs(t) | {t})
+            }
+            if covering_targets:
+                numbers.append(number)
+                targets |= self._runs[key]
+        return numbers, targets

@@ -91,14 +91,36 @@ for (const {why, pieces, texts} of tailCases) {
   });
 }
 
-test('a tab that cannot keep the output still ends the terminal on the output\'s end',
-     async () => {
-  globalThis.Blob = function RefusedBlob() {
-    throw new RangeError('Array buffer allocation failed');
-  };
-  const lines = Array.from({length: 10}, (_, index) => `line ${String(index + 1).padStart(2, '0')}\n`);
-  const {texts, output} = await drawn(lines);
-  assert.deepEqual(texts, ['line 01\n', 'line 02\n', '\r\nline 08\nline 09\nline 10\n']);
-  assert.equal(output.finish(), null);
-  assert.equal(output.size, 80);
-});
+// Each line is 8 bytes: the 32-byte chunk fills at the end of line 04, where
+// the Blob is refused. The tail must show what the output ends with, once.
+const line = (number) => `line ${String(number).padStart(2, '0')}\n`;
+const refusedCases = [
+  {
+    why: 'the output goes on well past the chunk',
+    pieces: Array.from({length: 10}, (_, index) => line(index + 1)),
+    texts: [line(1), line(2), `\r\n${line(8)}${line(9)}${line(10)}`],
+  },
+  {
+    why: 'the output ends with the piece that filled the chunk',
+    pieces: [line(1), line(2), line(3), line(4)],
+    texts: [line(1), line(2), `\r\n${line(2)}${line(3)}${line(4)}`],
+  },
+  {
+    why: 'the chunk fills within a piece, shortly before the output ends',
+    pieces: [line(1), line(2), line(3), line(4) + line(5)],
+    texts: [line(1), line(2), `\r\n${line(3)}${line(4)}${line(5)}`],
+  },
+];
+
+for (const {why, pieces, texts} of refusedCases) {
+  test(`a tab that cannot keep the output still ends the terminal on the output's end: ${why}`,
+       async () => {
+    globalThis.Blob = function RefusedBlob() {
+      throw new RangeError('Array buffer allocation failed');
+    };
+    const {texts: shown, output} = await drawn(pieces);
+    assert.deepEqual(shown, texts);
+    assert.equal(output.finish(), null);
+    assert.equal(output.size, pieces.join('').length);
+  });
+}

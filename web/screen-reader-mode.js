@@ -6,6 +6,7 @@
 // faster than it is drawn, far too much to read out anyway) and comes back
 // once the output has paused for a moment, with the rows as the flood left
 // them.
+// Loaded as a plain script (file:// allows no modules) and by node's tests.
 var OrvendaScreenReaderMode = (function () {
   const backAfterMs = 300;
 
@@ -32,3 +33,7 @@ var OrvendaScreenReaderMode = (function () {
 
   return {keep};
 })();
+
+if (typeof module === 'object' && module.exports) {
+  module.exports = OrvendaScreenReaderMode;
+}

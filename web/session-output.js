@@ -36,38 +36,38 @@ class SessionOutput {
   add(bytes) {
     if (this.refused !== null) throw this.refused;
     this.size += bytes.length;
-    try {
-      this.keep(bytes);
-    } catch (error) {
-      this.lose(error);
-    }
-    if (this.lost !== null) this.remember(bytes.slice());
+    this.keep(bytes);
     this.draw(bytes);
     return this.turn();
   }
 
   // Copies bytes into the chunk being filled, a Blob made of each one full:
   // one allocation and one Blob per chunk, whatever the size of the writes.
-  // The tail to draw is remembered as views of the chunks.
+  // The tail to draw is remembered as views of the chunks; once the output
+  // cannot be kept, as a copy of what no chunk holds.
   keep(bytes) {
-    if (this.lost !== null) return;
-    let offset = 0;
-    while (offset < bytes.length) {
-      if (this.chunk === null) {
-        // Two chunks in turn: a Blob copies its bytes, and the tail is never
-        // longer than one chunk, so the one before the last is free again.
-        this.chunk = this.spare ?? new Uint8Array(SessionOutput.blobBytes);
-        this.spare = this.lastChunk;
-        this.lastChunk = this.chunk;
-        this.chunkUsed = 0;
+    let offset = 0; // bytes copied into a chunk and remembered
+    try {
+      while (this.lost === null && offset < bytes.length) {
+        if (this.chunk === null) {
+          // Two chunks in turn: a Blob copies its bytes, and the tail is never
+          // longer than one chunk, so the one before the last is free again.
+          this.chunk = this.spare ?? new Uint8Array(SessionOutput.blobBytes);
+          this.spare = this.lastChunk;
+          this.lastChunk = this.chunk;
+          this.chunkUsed = 0;
+        }
+        const count = Math.min(bytes.length - offset, this.chunk.length - this.chunkUsed);
+        this.chunk.set(bytes.subarray(offset, offset + count), this.chunkUsed);
+        this.remember(this.chunk.subarray(this.chunkUsed, this.chunkUsed + count));
+        this.chunkUsed += count;
+        offset += count;
+        if (this.chunkUsed === this.chunk.length) this.gather();
       }
-      const count = Math.min(bytes.length - offset, this.chunk.length - this.chunkUsed);
-      this.chunk.set(bytes.subarray(offset, offset + count), this.chunkUsed);
-      this.remember(this.chunk.subarray(this.chunkUsed, this.chunkUsed + count));
-      this.chunkUsed += count;
-      offset += count;
-      if (this.chunkUsed === this.chunk.length) this.gather();
+    } catch (error) {
+      this.lose(error);
     }
+    if (offset < bytes.length) this.remember(bytes.slice(offset));
   }
 
   // The chunk's bytes so far into a Blob, which the browser may keep outside

@@ -139,30 +139,72 @@ test('a listing of 79 MB is drawn to its end, keys typed during it wait their tu
   });
 });
 
+// Keeps, in the page, the characters the terminal holds unparsed
+// (window.unparsed), when it had parsed the flood's first characters
+// (window.floodStart) and when a further `chars` of it (window.yardstickEnd):
+// the time this machine, as loaded as it is now, takes to draw that much.
+function watchFloodDrawing(page, chars) {
+  return page.evaluate((yardstick) => {
+    const terminal = window.orvendaTerminal;
+    const write = terminal.write.bind(terminal);
+    const startChars = 64 * 1024; // more than the menu and the prompts before
+    let parsed = 0;
+    window.unparsed = 0;
+    terminal.write = (data, callback) => {
+      write(data, () => {
+        parsed += data.length;
+        window.unparsed -= data.length;
+        if (parsed >= startChars) window.floodStart ??= performance.now();
+        if (parsed >= startChars + yardstick) window.yardstickEnd ??= performance.now();
+        if (callback) callback();
+      });
+      window.unparsed += data.length;
+    };
+  }, chars);
+}
+
 test('Ctrl-C during a flood of output ends the program at once with status 130', async () => {
   const page = await openPage(browser);
   try {
     await pageShows(page, 'X - Wyjdz z programu', 30000);
-    // The time from the key's event to the status line that reports the end.
+    // The time from the key's event to the status line that reports the end,
+    // and what the terminal still had to draw then.
     await page.evaluate(() => {
       const status = document.getElementById('status');
       window.ended = null;
       new MutationObserver(() => {
-        if (status.textContent.includes('Ctrl-C')) window.ended ??= performance.now();
+        if (status.textContent.includes('Ctrl-C') && window.ended === null) {
+          window.ended = performance.now();
+          window.unparsedAtEnd = window.unparsed;
+        }
       }).observe(status, {childList: true, characterData: true, subtree: true});
       document.addEventListener('keydown', (event) => {
         if (event.ctrlKey && event.key === 'c') window.pressed ??= performance.now();
       }, {capture: true});
     });
+    // 2 MB of the listing's 79: Ctrl-C then comes with nearly all of it to
+    // draw, which a Ctrl-C that waited for the listing's end would take many
+    // times as long as these 2 MB took.
+    await watchFloodDrawing(page, 2e6);
     for (const action of randomVectors(100)) await send(page, action);
-    await listingUnderway(page);
+    await page.waitForFunction(() => window.yardstickEnd !== undefined,
+                               {timeout: flood.timeoutMs, polling: 50});
     await send(page, ctrl('c'));
     await expectStatus(page, 'tarnel was ended by Ctrl-C (exit status 130).', 'Ctrl-C');
-    const {pressed, ended} = await page.evaluate(() => ({pressed, ended}));
-    // Half a second is the aim (bench/web-page-bench.js measures it); a
-    // loaded machine gets five times that here, far from the tens of seconds
-    // the rest of the listing takes to draw.
-    assert.ok(ended - pressed < 2500, `Ctrl-C took ${(ended - pressed).toFixed(0)} ms`);
+    const {pressed, ended, floodStart, yardstickEnd, unparsedAtEnd} = await page.evaluate(
+        () => ({pressed, ended, floodStart, yardstickEnd, unparsedAtEnd}));
+    // Half a second is the aim (bench/web-page-bench.js measures it); here
+    // the limit is what this machine, as loaded as it is, took to draw the
+    // first 2 MB of the listing just before.
+    const yardstick = yardstickEnd - floodStart;
+    assert.ok(ended - pressed < yardstick,
+              `Ctrl-C took ${(ended - pressed).toFixed(0)} ms, longer than the page took to ` +
+                  `draw 2 MB of the listing before it (${yardstick.toFixed(0)} ms)`);
+    // The program, held while the terminal is behind (more than 128 K
+    // characters unparsed), ended without waiting for it to catch up.
+    assert.ok(unparsedAtEnd > 128 * 1024,
+              `the program ended with ${unparsedAtEnd} characters left to draw: ` +
+                  'Ctrl-C waited for the terminal');
     // The program wrote nothing more: the listing's end never comes.
     await page.waitForFunction(() => !document.querySelector('#run-again').hidden);
     await new Promise((resolve) => setTimeout(resolve, 1000));

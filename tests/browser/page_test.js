@@ -203,7 +203,8 @@ async function downloaded(folder, name) {
 
 // Plays a session file on the page and compares the screen, the exit status
 // and the downloaded output with the Linux build's for the same file.
-async function playSessionAgainstLinux(session, how) {
+// onOpen, when given, acts on the page's interactive run before the session.
+async function playSessionAgainstLinux(session, how, onOpen) {
   const name = path.basename(session);
   const tarnel = path.join(linuxBin, 'tarnel');
   const linuxOutput = execFileSync(tarnel, {input: fs.readFileSync(session)});
@@ -216,6 +217,7 @@ async function playSessionAgainstLinux(session, how) {
                        `status=$?; cat ${quote(linuxFile)}; (exit $status)`;
   await playAgainstLinux({
     linuxCommand,
+    onOpen,
     steps: [{
       what: 'the session played',
       keys: [how === 'dropped' ? dropFile(session) : playFile(session)],
@@ -242,3 +244,21 @@ for (const session of sessions) {
   test(`session file ${name} ${how}: screen and download as tarnel < ${name} on Linux`,
        () => playSessionAgainstLinux(session, how));
 }
+
+// A session shorter than one screen, played while the interactive run shows
+// a listing: the terminal is reset first, so the screen holds the session's
+// output alone, from its top row, as a fresh terminal shows it on Linux.
+test('a session file shorter than a screen, played after an interactive run, ' +
+         'on a screen of its own', async () => {
+  const session = path.join(sessionsDir, 'exit.keys');
+  fs.writeFileSync(session, 'q');
+  await playSessionAgainstLinux(session, 'chosen', async (page) => {
+    const shown = (wanted) => page.waitForFunction(
+        (expected) => document.querySelector('.xterm-rows')
+                          .textContent.replace(/\u00a0/g, ' ').includes(expected),
+        {timeout: 30000}, wanted);
+    await shown('X - Wyjdz z programu');
+    for (const action of [text('1'), text('1'), text('3'), key('Enter')]) await send(page, action);
+    await shown('[10] [11] [12]');
+  });
+});

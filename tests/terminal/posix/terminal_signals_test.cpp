@@ -387,35 +387,64 @@ void PrintTo(const KeyCase& keyCase, std::ostream* os) {
   *os << keyCase.name;
 }
 
-// Well inside the decoder's wait for the rest of a key, as on a slow link.
+// How long the decoder waits after an Esc for the rest of a key; pieces
+// further apart are keys of their own.
+constexpr milliseconds kEscapeWait(50);
+// Well inside that wait, as on a slow link.
 constexpr milliseconds kGapBetweenPieces(15);
+// Tries of a key whose pieces a loaded machine sent further apart than the
+// escape wait, before the test gives up on telling anything.
+constexpr int kTries = 10;
 
-class OneKeyAboveAscii : public testing::TestWithParam<KeyCase> {};
-
-TEST_P(OneKeyAboveAscii, IsOneUnassignedKeyAndKeepsTheTable) {
-  PtySession session(TARNEL_BINARY);
-  ASSERT_NE(session.readUntil(kMenuEnd, kWait).find(kMenuEnd), std::string::npos);
-  session.send("12\r");
-  ASSERT_NE(session.readUntil("[11] \r\n", kWait).find("[11] \r\n"), std::string::npos);
-  session.send("x");
-  const std::string menu = session.readUntil(kMenuEnd, kWait);
-  ASSERT_TRUE(menu.starts_with(kClear) && menu.ends_with(kMenuEnd)) << "got: " << menu;
-
-  const std::vector<std::string>& pieces = GetParam().pieces;
+// Types pieces, each kGapBetweenPieces after the last. Answers whether each
+// reached the terminal within kEscapeWait of the one before: this thread may
+// be held up for longer on a loaded machine.
+bool sendWithinEscapeWait(PtySession& session, const std::vector<std::string>& pieces) {
+  bool within = true;
+  Clock::time_point lastSent;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (i > 0) {
       std::this_thread::sleep_for(kGapBetweenPieces);
     }
+    const Clock::time_point sending = Clock::now();
     session.send(pieces[i]);
+    // This piece arrived by now, the one before no sooner than lastSent.
+    if (i > 0 && Clock::now() - lastSent >= kEscapeWait) {
+      within = false;
+    }
+    lastSent = sending;
   }
-  EXPECT_EQ(session.readUntil(kUnassigned, kWait), kUnassigned);
-  EXPECT_EQ(session.readFor(kQuiet), "") << "one key press is one command";
-  ASSERT_FALSE(session.waitForExit(milliseconds(0)).has_value()) << "taken as the exit key";
+  return within;
+}
 
-  session.send("xw");  // ends the pause, then lists the table
-  const std::string listing = "wektor 1: [10] [11] \r\n";
-  EXPECT_EQ(session.readUntil(listing, kWait),
-            menu + kClear + "[w] Wyswietl biezace wektory\r\n\r\n" + listing);
+class OneKeyAboveAscii : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(OneKeyAboveAscii, IsOneUnassignedKeyAndKeepsTheTable) {
+  for (int tried = 0; tried < kTries; ++tried) {
+    PtySession session(TARNEL_BINARY);
+    ASSERT_NE(session.readUntil(kMenuEnd, kWait).find(kMenuEnd), std::string::npos);
+    session.send("12\r");
+    ASSERT_NE(session.readUntil("[11] \r\n", kWait).find("[11] \r\n"), std::string::npos);
+    session.send("x");
+    const std::string menu = session.readUntil(kMenuEnd, kWait);
+    ASSERT_TRUE(menu.starts_with(kClear) && menu.ends_with(kMenuEnd)) << "got: " << menu;
+
+    if (!sendWithinEscapeWait(session, GetParam().pieces)) {
+      continue;  // the pieces were more than one key apart: nothing to tell
+    }
+    EXPECT_EQ(session.readUntil(kUnassigned, kWait), kUnassigned);
+    EXPECT_EQ(session.readFor(kQuiet), "") << "one key press is one command";
+    ASSERT_FALSE(session.waitForExit(milliseconds(0)).has_value()) << "taken as the exit key";
+
+    session.send("xw");  // ends the pause, then lists the table
+    const std::string listing = "wektor 1: [10] [11] \r\n";
+    std::string expected = menu;
+    expected.append(kClear).append("[w] Wyswietl biezace wektory\r\n\r\n").append(listing);
+    EXPECT_EQ(session.readUntil(listing, kWait), expected);
+    return;
+  }
+  GTEST_SKIP() << "in " << kTries << " tries, this machine never sent the pieces within "
+               << kEscapeWait.count() << " ms of each other";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/file_io.h"
+#include "support/golden_cases.h"
 #include "support/posix/pty_session.h"
 #include "terminal/posix/terminal_screens.h"
 
@@ -147,6 +149,31 @@ TEST(Utf8Terminal, RedirectedOutputKeepsTheScreensBytes) {
   }
   EXPECT_EQ(outputs[1], outputs[0]);
   EXPECT_NE(outputs[1].find("[a] Suma wektor\xf3w\n"), std::string::npos) << outputs[1];
+}
+
+// A session file played at the terminal (`tarnel < demo.keys`): standard
+// input is no terminal, and the screens on it are converted all the same.
+// TERM=dumb leaves the clear codes out, so the terminal shows the example's
+// output exactly, in the locale's encoding.
+TEST(Utf8Terminal, ScriptModeScreensAreInTheLocalesEncoding) {
+  std::string demo;
+  for (const char byte : readFile(kExamplesDir / "demo.out")) {
+    demo += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+  }
+  ASSERT_NE(utf8From1250(demo), demo) << "the example shows no Polish letter";
+  const std::pair<const char*, std::string> screens[] = {{kCLocale, demo},
+                                                         {kUtf8Locale, utf8From1250(demo)}};
+  for (const auto& [locale, expected] : screens) {
+    SCOPED_TRACE(locale);
+    PtySessionOptions options;
+    options.environment = {{"TERM", "dumb"}, {"LANG", kUtf8Locale}, {"LC_ALL", locale}};
+    options.arguments = {"-c", std::string("exec '") + TARNEL_BINARY + "' < '" +
+                                   (kExamplesDir / "demo.keys").string() + "'"};
+    PtySession session("/bin/sh", options);
+    EXPECT_TRUE(session.waitForExit(kWait).has_value());
+    session.readFor(kQuiet);
+    EXPECT_EQ(session.transcript(), expected);
+  }
 }
 
 // luit converts the screens itself; run in the C locale, as documented, the

@@ -213,26 +213,43 @@
     if (link.dataset.program === program) link.setAttribute('aria-current', 'page');
   }
   document.title = `${program} - Orvenda`;
-  OrvendaTerminalFit.openFitted(terminal, document.getElementById('terminal'));
   const touchKeys = document.getElementById('touch-keys');
   touchKeys.setAttribute('aria-label', texts.touchKeys);
-  OrvendaTouchKeys.attach(touchKeys, terminal);
-  // The rows' text in the accessibility tree, new output read out. Turning
-  // the mode on lays out every row: a task of its own, after the page's
-  // (tasks that long are what keeps a slow phone from answering), and the
-  // program starts once it is on, so that its first screen is read out too.
-  const readable = new Promise((resolve) => {
-    setTimeout(() => {
-      screenReader = OrvendaScreenReaderMode.keep(terminal);
-      resolve();
-    });
-  });
   // Neither program uses Tab: it leaves the terminal, as it leaves any other
   // control, and Shift-Tab goes back.
   terminal.attachCustomKeyEventHandler(
       (event) => !(event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey));
-  OrvendaTextInput.accept(terminal);
   // For the browser tests and benchmarks, which read and drive the screen.
   window.orvendaTerminal = terminal;
-  runInteractive();
+
+  // The terminal opens after the page's text has been painted (its box holds
+  // a stand-in of its size meanwhile, so nothing moves): opening it is the
+  // page's longest task, and a slow phone would show nothing under the box
+  // until it ends. The program's script loads and compiles in the meantime.
+  let openTerminal = null; // resolves opened; called twice, it opens once
+  const opened = new Promise((resolve) => {
+    openTerminal = resolve;
+  }).then(() => {
+    OrvendaTerminalFit.openFitted(terminal, document.getElementById('terminal'));
+    OrvendaTouchKeys.attach(touchKeys, terminal);
+    OrvendaTextInput.accept(terminal);
+  });
+  // A frame's callback runs just before its paint, a task queued from there
+  // just after it. A hidden tab draws no frames, so a timer opens it anyway.
+  const fallback = setTimeout(openTerminal, 200);
+  requestAnimationFrame(() => {
+    clearTimeout(fallback);
+    setTimeout(openTerminal);
+  });
+  // The rows' text in the accessibility tree, new output read out. Turning
+  // the mode on lays out every row: a task of its own, after the terminal's
+  // (tasks that long are what keeps a slow phone from answering), and the
+  // program starts once it is on, so that its first screen is read out too.
+  const readable = opened.then(() => new Promise((resolve) => {
+    setTimeout(() => {
+      screenReader = OrvendaScreenReaderMode.keep(terminal);
+      resolve();
+    });
+  }));
+  opened.then(runInteractive);
 })();

@@ -41,17 +41,17 @@ Step endOfNumbers() {
   return {Step::number, 0, NumberRead::endOfInput, 0};
 }
 
-struct SessionCase {
+struct InputCase {
   const char* name;
   std::string input;
   bool terminal;
   std::vector<Step> steps;
 };
 
-class ConsoleInput : public testing::TestWithParam<SessionCase> {};
+class ConsoleInput : public testing::TestWithParam<InputCase> {};
 
 TEST_P(ConsoleInput, DeliversKeysAndNumbersInOrder) {
-  const SessionCase& c = GetParam();
+  const InputCase& c = GetParam();
   ScriptedConsole console(c.input, c.terminal);
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     const Step& step = c.steps[i];
@@ -70,83 +70,81 @@ TEST_P(ConsoleInput, DeliversKeysAndNumbersInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Sessions, ConsoleInput,
     testing::Values(
-        SessionCase{"KeyNumberKeyKey", "13\nxq", false, {key('1'), number(3), key('x'), key('q')}},
-        SessionCase{"TwoNumbersOnOneLine", "5 7\nk", false, {number(5), number(7), key('k')}},
-        SessionCase{"KeysSkipNumbersLeftOnTheLine",
-                    "5 7\nkm",
-                    false,
-                    {number(5), key('k'), number(7), key('m')}},
-        SessionCase{"BlankLinesBeforeANumber", "\n\n  \n 9\nz", false, {number(9), key('z')}},
-        SessionCase{"TextAfterANumberFailsTheNextRead",
-                    "12abc\n4\n",
-                    false,
-                    {number(12), notANumber(), number(4)}},
-        SessionCase{
-            "FailedReadDropsTheRestOfItsLine", "x 5\n6\n", false, {notANumber(), number(6)}},
-        SessionCase{"OutOfRangeIsNotANumber",
-                    "2147483648\n-2147483648\n",
-                    false,
-                    {notANumber(), number(-2147483647 - 1)}},
-        SessionCase{
+        InputCase{"KeyNumberKeyKey", "13\nxq", false, {key('1'), number(3), key('x'), key('q')}},
+        InputCase{"TwoNumbersOnOneLine", "5 7\nk", false, {number(5), number(7), key('k')}},
+        InputCase{"KeysSkipNumbersLeftOnTheLine",
+                  "5 7\nkm",
+                  false,
+                  {number(5), key('k'), number(7), key('m')}},
+        InputCase{"BlankLinesBeforeANumber", "\n\n  \n 9\nz", false, {number(9), key('z')}},
+        InputCase{"TextAfterANumberFailsTheNextRead",
+                  "12abc\n4\n",
+                  false,
+                  {number(12), notANumber(), number(4)}},
+        InputCase{"FailedReadDropsTheRestOfItsLine", "x 5\n6\n", false, {notANumber(), number(6)}},
+        InputCase{"OutOfRangeIsNotANumber",
+                  "2147483648\n-2147483648\n",
+                  false,
+                  {notANumber(), number(-2147483647 - 1)}},
+        InputCase{
             "LastLineWithoutLineEnd", "7", false, {number(7), endOfNumbers(), key(kEndOfInput)}},
-        SessionCase{
+        InputCase{
             "EndOfInputIsLasting", "", false, {key(kEndOfInput), endOfNumbers(), key(kEndOfInput)}},
-        SessionCase{"ScriptModeKeysAreSingleBytes",
-                    "\x1b[A\xc3\xb3",
-                    false,
-                    {key(27), key('['), key('A'), key(0xc3), key(0xb3)}},
+        InputCase{"ScriptModeKeysAreSingleBytes",
+                  "\x1b[A\xc3\xb3",
+                  false,
+                  {key(27), key('['), key('A'), key(0xc3), key(0xb3)}},
         // A session file saved with Windows line ends: CR LF is one line end
         // and one key, as Enter is at a console; a lone CR or LF is a key.
-        SessionCase{"ScriptCrLfIsOneKey", "\r\nq", false, {key('\r'), key('q')}},
-        SessionCase{"ScriptLoneCrIsOneKey", "\rq", false, {key('\r'), key('q')}},
-        SessionCase{"ScriptCrCrLfIsTwoKeys", "\r\r\nq", false, {key('\r'), key('\r'), key('q')}},
-        SessionCase{"ScriptLfCrIsTwoKeys", "\n\rq", false, {key('\n'), key('\r'), key('q')}},
-        SessionCase{"ScriptLfLfIsTwoKeys", "\n\nq", false, {key('\n'), key('\n'), key('q')}},
-        SessionCase{"ScriptNumberLinesEndInCrLf",
-                    "13\r\n\r\n4 5\r\nq",
-                    false,
-                    {key('1'), number(3), key('\r'), number(4), key('q'), number(5)}},
-        SessionCase{"ScriptCrLfKeyBeforeANumber",
-                    "\r\n5\r\n\r\n",
-                    false,
-                    {key('\r'), number(5), key('\r'), key(kEndOfInput)}},
-        SessionCase{"ScriptCrLfKeyBeforeAFailedRead",
-                    "\r\nx\r\n7\r\n",
-                    false,
-                    {key('\r'), notANumber(), number(7), endOfNumbers()}},
-        SessionCase{"TerminalCrLfIsTwoKeys", "\r\nq", true, {key('\r'), key('\n'), key('q')}},
-        SessionCase{"TerminalArrowIsOneKeyAbove127", "\x1b[Aq", true, {key(0x80 | 'A'), key('q')}},
-        SessionCase{"TerminalFunctionKeyIsOneKey",
-                    "\x1b[15~\x1bOPw",
-                    true,
-                    {key(0x80 | '~'), key(0x80 | 'P'), key('w')}},
-        SessionCase{"TerminalLoneEscIsEsc", "\x1b", true, {key(27), key(kEndOfInput)}},
-        SessionCase{"TerminalUtf8CharacterIsOneKey", "\xc3\xb3x", true, {key(0xc3), key('x')}},
-        SessionCase{"TerminalBackspaceEditsTheNumber",
-                    "12\x7f"
-                    "3\n",
-                    true,
-                    {number(13)}},
-        SessionCase{
+        InputCase{"ScriptCrLfIsOneKey", "\r\nq", false, {key('\r'), key('q')}},
+        InputCase{"ScriptLoneCrIsOneKey", "\rq", false, {key('\r'), key('q')}},
+        InputCase{"ScriptCrCrLfIsTwoKeys", "\r\r\nq", false, {key('\r'), key('\r'), key('q')}},
+        InputCase{"ScriptLfCrIsTwoKeys", "\n\rq", false, {key('\n'), key('\r'), key('q')}},
+        InputCase{"ScriptLfLfIsTwoKeys", "\n\nq", false, {key('\n'), key('\n'), key('q')}},
+        InputCase{"ScriptNumberLinesEndInCrLf",
+                  "13\r\n\r\n4 5\r\nq",
+                  false,
+                  {key('1'), number(3), key('\r'), number(4), key('q'), number(5)}},
+        InputCase{"ScriptCrLfKeyBeforeANumber",
+                  "\r\n5\r\n\r\n",
+                  false,
+                  {key('\r'), number(5), key('\r'), key(kEndOfInput)}},
+        InputCase{"ScriptCrLfKeyBeforeAFailedRead",
+                  "\r\nx\r\n7\r\n",
+                  false,
+                  {key('\r'), notANumber(), number(7), endOfNumbers()}},
+        InputCase{"TerminalCrLfIsTwoKeys", "\r\nq", true, {key('\r'), key('\n'), key('q')}},
+        InputCase{"TerminalArrowIsOneKeyAbove127", "\x1b[Aq", true, {key(0x80 | 'A'), key('q')}},
+        InputCase{"TerminalFunctionKeyIsOneKey",
+                  "\x1b[15~\x1bOPw",
+                  true,
+                  {key(0x80 | '~'), key(0x80 | 'P'), key('w')}},
+        InputCase{"TerminalLoneEscIsEsc", "\x1b", true, {key(27), key(kEndOfInput)}},
+        InputCase{"TerminalUtf8CharacterIsOneKey", "\xc3\xb3x", true, {key(0xc3), key('x')}},
+        InputCase{"TerminalBackspaceEditsTheNumber",
+                  "12\x7f"
+                  "3\n",
+                  true,
+                  {number(13)}},
+        InputCase{
             "TerminalBackspaceTakesBackAWindows1250Letter", "12\xb3\x7f\n", true, {number(12)}},
-        SessionCase{
-            "TerminalBackspaceTakesBackAUtf8Letter", "12\xc5\x82\x7f\n", true, {number(12)}},
-        SessionCase{"TerminalCtrlUKillsTheLine",
-                    "99\x15"
-                    "4\n",
-                    true,
-                    {number(4)}},
-        SessionCase{"TerminalArrowInsideANumberIsIgnored",
-                    "1\x1b[D"
-                    "2\n",
-                    true,
-                    {number(12)}},
-        SessionCase{"TerminalCtrlDCancelsOnlyThatRead",
-                    "\x04"
-                    "k5\n",
-                    true,
-                    {endOfNumbers(), key('k'), number(5)}}),
-    [](const testing::TestParamInfo<SessionCase>& info) { return info.param.name; });
+        InputCase{"TerminalBackspaceTakesBackAUtf8Letter", "12\xc5\x82\x7f\n", true, {number(12)}},
+        InputCase{"TerminalCtrlUKillsTheLine",
+                  "99\x15"
+                  "4\n",
+                  true,
+                  {number(4)}},
+        InputCase{"TerminalArrowInsideANumberIsIgnored",
+                  "1\x1b[D"
+                  "2\n",
+                  true,
+                  {number(12)}},
+        InputCase{"TerminalCtrlDCancelsOnlyThatRead",
+                  "\x04"
+                  "k5\n",
+                  true,
+                  {endOfNumbers(), key('k'), number(5)}}),
+    [](const testing::TestParamInfo<InputCase>& info) { return info.param.name; });
 
 // A line too long for memory: every allocation fails while it is read.
 struct LineBeyondMemoryCase {

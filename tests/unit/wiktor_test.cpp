@@ -185,18 +185,24 @@ INSTANTIATE_TEST_SUITE_P(
                   [](wiktor& t) { return t.resize(2, 5); },
                   0,
                   {{1, 2}, {3, 4, 5, 6, 7}, {6}}},
-        // No fixed largest length: memory is the one limit, checked by the dialog.
-        TableCase{"ResizePastAHundredThousand",
-                  {{}},
-                  [](wiktor& t) { return t.resize(1, 250'000); },
-                  0,
-                  {countingUp(0, 250'000)}},
         refused("ResizeZero", kThree, [](wiktor& t) { return t.resize(0, 1); }),
         refused("ResizeNegative", kThree, [](wiktor& t) { return t.resize(-1, 1); }),
         refused("ResizePastLast", kThree, [](wiktor& t) { return t.resize(4, 1); }),
         refused("ResizeNegativeLength", kThree, [](wiktor& t) { return t.resize(1, -1); }),
         refused("ResizeToIntMin", kThree, [](wiktor& t) { return t.resize(1, INT_MIN); })),
     [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
+
+// No fixed largest length: memory is the one limit, checked by the dialog. A
+// test of its own, not a case of the table above: the cases are built in every
+// run of the program, also when one test runs alone, and this one's
+// quarter-million numbers are copied with each.
+TEST(WiktorTest, ResizePastAHundredThousand) {
+  expectCaseHolds(TableCase{"ResizePastAHundredThousand",
+                            {{}},
+                            [](wiktor& t) { return t.resize(1, 250'000); },
+                            0,
+                            {countingUp(0, 250'000)}});
+}
 
 // --- failed allocations ------------------------------------------------------
 

@@ -23,7 +23,7 @@ using testsupport::kQuiet;
 using testsupport::kWait;
 using testsupport::PtySession;
 
-constexpr tcflag_t kLineModes = ECHO | ICANON;
+constexpr tcflag_t kEchoAndCanonical = ECHO | ICANON;
 
 TEST(DemoOnTerminal, WaitsForEachKeyWithoutEchoAndRestoresTheTerminal) {
   const std::string transcript = readGoldenCase(kLirrowDemoFile).output;
@@ -32,7 +32,7 @@ TEST(DemoOnTerminal, WaitsForEachKeyWithoutEchoAndRestoresTheTerminal) {
   const std::string secondLine = asOnTerminal(lineOf(transcript, 2));
   const std::string rest = golden.substr(firstLine.size() + secondLine.size());
   PtySession session(LIRROW_BINARY);
-  ASSERT_EQ(session.modesAtStart().c_lflag & kLineModes, kLineModes);
+  ASSERT_EQ(session.modesAtStart().c_lflag & kEchoAndCanonical, kEchoAndCanonical);
 
   const std::string start = session.readUntil(firstLine, kWait);
   const std::size_t firstAt = start.find(firstLine);
@@ -40,7 +40,7 @@ TEST(DemoOnTerminal, WaitsForEachKeyWithoutEchoAndRestoresTheTerminal) {
   EXPECT_EQ(start.substr(0, firstAt), kClear) << "the screen is not cleared first";
   EXPECT_EQ(start.substr(firstAt), firstLine);
   EXPECT_EQ(session.readFor(kQuiet), "") << "output before the first key";
-  EXPECT_EQ(session.currentModes().c_lflag & kLineModes, 0u) << "keys must come unechoed";
+  EXPECT_EQ(session.currentModes().c_lflag & kEchoAndCanonical, 0u) << "keys must come unechoed";
 
   session.send("7");
   EXPECT_EQ(session.readUntil(secondLine, kWait), secondLine);

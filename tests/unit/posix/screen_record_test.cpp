@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,13 +61,12 @@ struct RecordCase {
   std::string redrawn;  // what follows the clear codes in the redraw
 };
 
-void PrintTo(const RecordCase& recordCase, std::ostream* os) {
-  *os << recordCase.name;
-}
-
-std::vector<RecordCase> recordCases() {
+// Built once and named by their place: a parameter is copied several times in
+// every run of the program, also when one test runs alone, and these hold
+// hundreds of kilobytes.
+const std::vector<RecordCase>& recordCases() {
   const std::string clear(kClear);
-  return {
+  static const std::vector<RecordCase> cases = {
       {"NothingWritten", {}, ""},
       {"TextSinceTheLastClear", {"old" + clear + "menu", "prompt: 4"}, "menuprompt: 4"},
       {"LastOfSeveralClears", {"a" + clear + "b" + clear + "c", clear + "d"}, "d"},
@@ -83,12 +82,13 @@ std::vector<RecordCase> recordCases() {
       {"ExactlyTheLimit", {piece('x', 5), piece('a', kLimit)}, piece('a', kLimit)},
       {"ClearAfterTheRingWrapped", {piece('a', 50000), piece('b', 50000), clear + "menu"}, "menu"},
   };
+  return cases;
 }
 
-class ScreenRecord : public testing::TestWithParam<RecordCase> {};
+class ScreenRecord : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(ScreenRecord, RedrawIsTheClearAndTheTextSinceTheLastClear) {
-  const RecordCase& recordCase = GetParam();
+  const RecordCase& recordCase = recordCases()[GetParam()];
   StringSink screen;
   RedrawFile redraw;
   std::string written;
@@ -107,9 +107,9 @@ TEST_P(ScreenRecord, RedrawIsTheClearAndTheTextSinceTheLastClear) {
   EXPECT_TRUE(got == expected) << "the redraw differs";  // no megabyte diff on failure
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, ScreenRecord, testing::ValuesIn(recordCases()),
-                         [](const testing::TestParamInfo<RecordCase>& info) {
-                           return info.param.name;
+INSTANTIATE_TEST_SUITE_P(Writes, ScreenRecord, testing::Range<std::size_t>(0, recordCases().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                           return recordCases()[info.param].name;
                          });
 
 // A terminal whose write is interrupted by a resume, as a signal handler

@@ -14,6 +14,7 @@ import cpp_mutants
 import cpp_runner
 import equivalents
 import sampling
+import test_selection
 
 
 def mutated_lines(line, previous="x = 1;"):
@@ -215,6 +216,23 @@ class SamplingTest(unittest.TestCase):
         files = [m["file"] for m in chosen]
         runs = [f for i, f in enumerate(files) if i == 0 or files[i - 1] != f]
         self.assertEqual(len(runs), len(set(files)))
+
+
+class ScriptsLoadedTest(unittest.TestCase):
+    def test_relative_script_paths_resolved_from_the_test_file(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "tests", "browser"))
+            test_file = os.path.join(root, "tests", "browser", "flow_test.js")
+            with open(test_file, "w", encoding="utf-8") as file:
+                file.write("const {test} = require('node:test');\n"
+                           "const Flow = require(path.join(__dirname, '../../web/terminal-flow.js'));\n"
+                           'import {keyBytes} from "./keys.mjs";\n'
+                           "const page = 'page.js'; // a name alone: not a path\n")
+            self.assertEqual(test_selection.scripts_loaded_by(test_file), {
+                os.path.join(root, "web", "terminal-flow.js"),
+                os.path.join(root, "tests", "browser", "keys.mjs"),
+            })
+            self.assertEqual(test_selection.scripts_loaded_by(os.path.join(root, "missing.js")), set())
 
 
 if __name__ == "__main__":

@@ -10,7 +10,11 @@ or merged freely.
 
 import json
 import os
+import re
 import subprocess
+
+# A script a test file loads: require('../x.js'), path.join(__dirname, '../../web/x.js'), import ... from './x.js'.
+_SCRIPT_NAMED = re.compile(r"""['"]([^'"\n]*\.m?js)['"]""")
 
 
 def _ninja(build_dir, *args):
@@ -82,6 +86,23 @@ class BuildGraph:
         return self._objects_of_source
 
 
+def scripts_loaded_by(test_file):
+    """Source files a test script names by a path relative to itself (node
+    runs such scripts straight from the source tree, so the build graph
+    does not know them)."""
+    try:
+        with open(test_file, encoding="utf-8") as file:
+            text = file.read()
+    except (OSError, UnicodeDecodeError):
+        return set()
+    here = os.path.dirname(test_file)
+    loaded = set()
+    for name in _SCRIPT_NAMED.findall(text):
+        if name.startswith("."):
+            loaded.add(os.path.normpath(os.path.join(here, name)))
+    return loaded
+
+
 def ctest_tests(build_dir):
     """[(number, name, command, environment)] of every ctest test."""
     listed = subprocess.run(
@@ -150,6 +171,15 @@ class TestSelection:
             named |= self._started[target]
         return named
 
+    def _script_test_loads(self, command, source):
+        """Whether a test script in the command (one outside the build tree)
+        loads the source."""
+        for word in command:
+            if word.endswith(".js") and not word.startswith(self.graph.build_dir + os.sep) and os.path.isfile(word):
+                if source in scripts_loaded_by(word):
+                    return True
+        return False
+
     def program_of(self, number):
         """What a test runs, to group the tests by: its test program, or the
         test itself when its command names no program built here."""
@@ -175,7 +205,7 @@ class TestSelection:
             covering_targets = {
                 t for t in self._runs[key] if objects & (self.graph.inputs(t) | {t})
             }
-            if covering_targets:
+            if covering_targets or (source.endswith(".js") and self._script_test_loads(command, source)):
                 numbers.append(number)
                 targets |= self._runs[key]
         return numbers, targets

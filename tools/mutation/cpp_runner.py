@@ -219,11 +219,16 @@ class CppRunner:
         original = restorer.apply(path, mutant["line"], mutant["original"], mutant["mutated"],
                                        mutant.get("end_line"))
         try:
-            built = self._build(build_dir, targets, environment)
-            if built.returncode != 0:
-                return "not compiled", ""
+            # Each group's programs are built just before its tests run: a
+            # mutant the quick tests catch costs no link of the others.
             deadline = time.monotonic() + 3 * self.baseline[build_dir] + 30
+            selection = self.selection(build_dir)
             for stage in self._stages(build_dir, numbers):
+                needed = set().union(*(selection.files_run_by(n) for n in stage)) & targets
+                if needed:  # node runs a page script's own tests from the source tree
+                    built = self._build(build_dir, needed, environment)
+                    if built.returncode != 0:
+                        return "not compiled", ""
                 status, output = self._test(build_dir, stage, environment, deadline - time.monotonic())
                 if status == "timeout":
                     return "timeout", ""

@@ -171,6 +171,14 @@ class TestSelection:
             named |= self._started[target]
         return named
 
+    def files_run_by(self, number):
+        """The build's outputs one test runs (what must be built for it)."""
+        _, _, command, environment = self.tests[number - 1]
+        key = (tuple(command), tuple(environment))
+        if key not in self._runs:
+            self._runs[key] = self._files_run(command, environment)
+        return self._runs[key]
+
     def _script_test_loads(self, command, source):
         """Whether a test script in the command (one outside the build tree)
         loads the source."""

@@ -121,6 +121,47 @@ def ctest_tests(build_dir):
     return tests
 
 
+def ctest_properties(build_dir):
+    """{test number: {property name: value}} of every ctest test."""
+    listed = subprocess.run(["ctest", "--test-dir", build_dir, "--show-only=json-v1"], check=True,
+                            capture_output=True, text=True).stdout
+    return {number: {p["name"]: p["value"] for p in test.get("properties", [])}
+            for number, test in enumerate(json.loads(listed)["tests"], start=1)}
+
+
+# Longer filters go to ctest one test a process (Windows' command lines end at 32767 characters).
+_LONGEST_FILTER = 30000
+
+
+def _gtest_shape(command):
+    """(the command with its one --gtest_filter word blanked, the filter),
+    or None for a command that is not one GoogleTest test."""
+    at = [i for i, word in enumerate(command) if word.startswith("--gtest_filter=")]
+    if len(at) != 1:
+        return None
+    return tuple(command[: at[0]]) + ("",) + tuple(command[at[0] + 1 :]), command[at[0]].split("=", 1)[1]
+
+
+def one_process_run(tests, properties, numbers):
+    """(command, working directory, environment) that runs the GoogleTest
+    tests of one program, each of which ctest would start on its own, in one
+    process of that program; None when the tests are not such (another kind
+    of test, other words or settings, more than one program)."""
+    settings = {(properties[n].get("WORKING_DIRECTORY"), tuple(properties[n].get("ENVIRONMENT", [])))
+                for n in numbers}
+    shapes = [_gtest_shape(tests[n - 1][2]) for n in numbers]
+    if len(settings) != 1 or None in shapes or len({shape for shape, _ in shapes}) != 1:
+        return None
+    shape = shapes[0][0]
+    whole_program = {n for n, _, command, _ in tests if (_gtest_shape(command) or (None,))[0] == shape}
+    joined = "*" if whole_program == set(numbers) else ":".join(f for _, f in shapes)
+    if len(joined) > _LONGEST_FILTER:
+        return None
+    directory, environment = settings.pop()
+    command = [("--gtest_filter=" + joined) if word == "" else word for word in shape]
+    return command, directory, dict(value.split("=", 1) for value in environment)
+
+
 def built_files_named(graph, words):
     """The build's outputs that the words name: a file it builds, or every
     output inside a folder of the build tree it names."""
@@ -160,6 +201,7 @@ class TestSelection:
     def __init__(self, build_dir):
         self.graph = BuildGraph(build_dir)
         self.tests = ctest_tests(build_dir)
+        self.properties = ctest_properties(build_dir)
         self._runs = {}
         self._started = {}
 
@@ -170,6 +212,9 @@ class TestSelection:
                 self._started[target] = programs_started_by(self.graph, target)
             named |= self._started[target]
         return named
+
+    def one_process_run(self, numbers):
+        return one_process_run(self.tests, self.properties, numbers)
 
     def files_run_by(self, number):
         """The build's outputs one test runs (what must be built for it)."""

@@ -82,6 +82,8 @@ class OperatorTest(unittest.TestCase):
         '  const char* text = "a < b && c == 1";',
         "  std::vector<int> values(size);",
         "  out << value;",
+        "  return std::nullopt;",
+        "  return nullptr;",
         "  const double half = 0.5;",
         "  int utf8 = other;",
         "  std::string name(text);",

@@ -84,6 +84,7 @@ class OperatorTest(unittest.TestCase):
         "  out << value;",
         "  return std::nullopt;",
         "  return nullptr;",
+        "  return FALSE;",
         "  const double half = 0.5;",
         "  int utf8 = other;",
         "  std::string name(text);",

@@ -19,7 +19,7 @@ template <typename Accept>
 bool takeIf(ByteSource& input, Accept accept) {
   int byte = input.peek(kEscapeWait);
   if (byte < 0 || !accept(byte)) {
-    return false;
+    return false;  // not taken: the byte stays for the next read
   }
   input.next();
   return true;

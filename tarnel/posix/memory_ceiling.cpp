@@ -1,11 +1,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <optional>
 
+#include "least_memory_ceiling.h"
 #include "memory_room.h"
 #include "platform.h"
 #include "recent_memory_room.h"
@@ -46,21 +46,13 @@ std::optional<std::uint64_t> systemRoom() {
 }  // namespace
 
 std::uint64_t platformMemoryCeiling() {
-  std::uint64_t ceiling = std::numeric_limits<std::uint64_t>::max();
   // The address-space limit is read every time: another process may change
   // it (prlimit).
+  std::optional<std::uint64_t> addressSpaceLimit;
   rlimit limit{};
   if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    ceiling = std::min<std::uint64_t>(ceiling, limit.rlim_cur);
-  }
-  // What the system and the control group can give now; the machine's
-  // physical memory only where the system does not say.
-  if (const std::optional<std::uint64_t> room = systemRoom()) {
-    return std::min(ceiling, *room);
+    addressSpaceLimit = limit.rlim_cur;
   }
   static const std::uint64_t physical = physicalMemory();
-  if (physical != 0) {
-    ceiling = std::min(ceiling, physical);
-  }
-  return ceiling;
+  return leastMemoryCeiling(addressSpaceLimit, systemRoom(), physical);
 }

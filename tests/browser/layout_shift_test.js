@@ -63,13 +63,14 @@ function recordLayoutShifts() {
 // Loads the page and waits for the program's first screen (its rows drawn
 // and then unchanged for half a second) and the frames after it; returns the
 // shifts seen.
-async function shiftsWhileLoading({viewport, cpuSlowdown}, query) {
+async function shiftsWhileLoading({viewport, cpuSlowdown}, query, beforeLoad = null) {
   const page = await browser.newPage();
   try {
     await page.setViewport(viewport);
     const session = await page.createCDPSession();
     await session.send('Emulation.setCPUThrottlingRate', {rate: cpuSlowdown});
     await page.evaluateOnNewDocument(recordLayoutShifts);
+    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     await page.goto(siteUrl(query), {waitUntil: 'load'});
     const rowsText = () => page.evaluate(() => document.querySelector('.xterm-rows')?.textContent);
     let text = '';
@@ -98,3 +99,15 @@ for (const [device, settings] of devices) {
     });
   }
 }
+
+// A browser whose text metrics have no font bounding box (Firefox before
+// 116, Safari before 11.1): the terminal's size is measured from a line of
+// Ws instead, as xterm.js measures it there.
+test('the page does not shift where text metrics lack the font\'s bounding box', async () => {
+  const withoutFontBoundingBox = () => {
+    delete TextMetrics.prototype.fontBoundingBoxAscent;
+    delete TextMetrics.prototype.fontBoundingBoxDescent;
+  };
+  const shifts = await shiftsWhileLoading(devices[1][1], '?program=tarnel', withoutFontBoundingBox);
+  assert.deepEqual(shifts, [], 'layout shifts while loading');
+});

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -181,5 +182,49 @@ INSTANTIATE_TEST_SUITE_P(
                     CtrlDCase{"AfterCtrlU", "34\x15\x04k", LineRead::cancel, "",
                               std::string("34") + kWipe + kWipe}),
     [](const testing::TestParamInfo<CtrlDCase>& info) { return info.param.name; });
+
+// Digits typed at a terminal, then memory runs out, then the Enter that
+// ends the line is still to come: the line's memory must be given back
+// before that wait, not after it.
+class LongLineThenNoMemory : public ByteSource {
+ public:
+  LongLineThenNoMemory(std::size_t digits, const std::string* line)
+      : digits_(digits), line_(line) {}
+  int peek(InputWait /*wait*/) override { return current(); }
+  int next() override {
+    const int byte = current();
+    ++at_;
+    return byte;
+  }
+  std::size_t capacityWhenEnterWasRead = 0;
+
+ private:
+  int current() {
+    if (at_ < digits_) {
+      return '7';
+    }
+    if (at_ == digits_) {
+      ++at_;
+      throw std::bad_alloc();
+    }
+    if (capacityWhenEnterWasRead == 0) {
+      capacityWhenEnterWasRead = line_->capacity();
+    }
+    return at_ == digits_ + 1 ? '\r' : kEndOfInput;
+  }
+
+  std::size_t digits_;
+  const std::string* line_;
+  std::size_t at_ = 0;
+};
+
+TEST(LineEditorOutOfMemory, GivesTheLinesMemoryBackBeforeTheRestOfTheLine) {
+  constexpr std::size_t kDigits = 1 << 16;
+  std::string line;
+  LongLineThenNoMemory input(kDigits, &line);
+  EXPECT_THROW(editLine(input, line, [](std::string_view) {}), std::bad_alloc);
+  EXPECT_TRUE(line.empty());
+  EXPECT_LT(input.capacityWhenEnterWasRead, kDigits);
+}
 
 }  // namespace

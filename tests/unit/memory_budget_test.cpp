@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 #include "rebuild_budget.h"
 
@@ -34,6 +35,20 @@ TEST(MemoryBudget, AsksAgainOnlyBeforeARefusal) {
   EXPECT_FALSE(budget.fits(5001));
   EXPECT_FALSE(budget.fits(5001));
   EXPECT_EQ(readings, 4);
+}
+
+// The sizes a rebuild adds up saturate at the largest value, and only where
+// the exact result would not fit: one below it is still counted exactly.
+TEST(SaturatingArithmetic, ExactUpToTheLargestValue) {
+  constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+  EXPECT_EQ(saturatingMultiply(2, kMost / 2), kMost - 1);
+  EXPECT_EQ(saturatingMultiply(2, kMost / 2 + 1), kMost);
+  EXPECT_EQ(saturatingMultiply(0, kMost), 0U);
+  EXPECT_EQ(saturatingMultiply(3, 5), 15U);
+  EXPECT_EQ(saturatingAdd(kMost - 1, 1), kMost);
+  EXPECT_EQ(saturatingAdd(kMost - 1, 2), kMost);
+  EXPECT_EQ(saturatingAdd(kMost - 2, 1), kMost - 1);
+  EXPECT_EQ(saturatingAdd(3, 5), 8U);
 }
 
 }  // namespace

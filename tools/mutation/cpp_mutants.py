@@ -204,7 +204,8 @@ def line_mutants(line, mask, previous_code=""):
         start, end = match.span()
         add("constant", start, _replace(line, start, end, "false" if match.group() == "true" else "true"))
     returned = _RETURN.match(code)
-    if returned and returned.group(2).strip() not in ("{}", "true", "false"):
+    # {} is what these already are: replacing them changes nothing.
+    if returned and returned.group(2).strip() not in ("{}", "true", "false", "std::nullopt", "nullptr", "0", "FALSE"):
         indent = returned.group(1)
         add("return value", len(indent), f"{indent}return {{}};")
     stripped = code.strip()

@@ -119,6 +119,74 @@ class CppRunner:
         )
 
     def _test(self, build_dir, numbers, environment, timeout):
+        single = self.selection(build_dir).one_process_run(numbers)
+        if single is not None:
+            return self._test_in_shards(build_dir, single, environment, timeout)
+        return self._test_with_ctest(build_dir, numbers, environment, timeout)
+
+    def _test_in_shards(self, build_dir, single, environment, timeout):
+        """One GoogleTest program's tests in --jobs processes of it
+        (GoogleTest's shards), not one process a test as ctest runs them:
+        starting the program once per test cost ten times the tests' own
+        time. The first shard to fail ends the others."""
+        command, directory, settings = single
+        attempts = 2 if build_dir == "build-windows" else 1  # as _test_with_ctest's until-pass:2
+        deadline = None if timeout is None else time.monotonic() + timeout
+        outputs = []
+        for shard in range(self.jobs):
+            shard_environment = dict(environment, **settings, GTEST_TOTAL_SHARDS=str(self.jobs),
+                                     GTEST_SHARD_INDEX=str(shard))
+            outputs.append(shard_environment)
+        processes = []
+        try:
+            for shard_environment in outputs:
+                processes.append(self._start(["nice", *command], directory, shard_environment))
+            failed = []
+            pending = list(processes)
+            while pending:
+                for process in list(pending):
+                    if process.poll() is not None:
+                        pending.remove(process)
+                        if process.returncode != 0:
+                            failed.append(process)
+                if failed and attempts == 1:
+                    break
+                if deadline is not None and time.monotonic() > deadline:
+                    return "timeout", ""
+                time.sleep(0.05)
+            if failed and attempts > 1:
+                # Each failed shard once more, on its own (wine now and then fails to start a process).
+                again = [self._start(["nice", *command], directory, p.shard_environment) for p in failed]
+                processes += again
+                for process in again:
+                    remaining = None if deadline is None else max(deadline - time.monotonic(), 0)
+                    try:
+                        process.wait(remaining)
+                    except subprocess.TimeoutExpired:
+                        return "timeout", ""
+                failed = [p for p in again if p.returncode != 0]
+            if failed:
+                return "failed", "".join(_read(p) for p in failed)
+            return "passed", ""
+        finally:
+            for process in processes:
+                if process.poll() is None:
+                    os.killpg(process.pid, 9)
+                    process.wait()
+                process.output_file.close()
+
+    @staticmethod
+    def _start(command, directory, environment):
+        import tempfile
+
+        output = tempfile.TemporaryFile(mode="w+", encoding="utf-8", errors="replace")
+        process = subprocess.Popen(command, cwd=directory, env=environment, stdout=output,
+                                   stderr=subprocess.STDOUT, start_new_session=True)
+        process.output_file = output
+        process.shard_environment = environment
+        return process
+
+    def _test_with_ctest(self, build_dir, numbers, environment, timeout):
         command = ["nice", "ctest", "--test-dir", build_dir, f"-j{self.jobs}", "--stop-on-failure",
                    "-I", "0,0,0," + ",".join(str(n) for n in numbers)]
         if build_dir == "build-windows":
@@ -219,11 +287,16 @@ class CppRunner:
         original = restorer.apply(path, mutant["line"], mutant["original"], mutant["mutated"],
                                        mutant.get("end_line"))
         try:
-            built = self._build(build_dir, targets, environment)
-            if built.returncode != 0:
-                return "not compiled", ""
+            # Each group's programs are built just before its tests run: a
+            # mutant the quick tests catch costs no link of the others.
             deadline = time.monotonic() + 3 * self.baseline[build_dir] + 30
+            selection = self.selection(build_dir)
             for stage in self._stages(build_dir, numbers):
+                needed = set().union(*(selection.files_run_by(n) for n in stage)) & targets
+                if needed:  # node runs a page script's own tests from the source tree
+                    built = self._build(build_dir, needed, environment)
+                    if built.returncode != 0:
+                        return "not compiled", ""
                 status, output = self._test(build_dir, stage, environment, deadline - time.monotonic())
                 if status == "timeout":
                     return "timeout", ""
@@ -234,7 +307,14 @@ class CppRunner:
             restorer.restore(path, original)
 
 
+def _read(process):
+    process.output_file.seek(0)
+    return process.output_file.read()
+
+
 def _failed_tests(output):
+    """The first failed tests' names, from ctest's summary or GoogleTest's
+    own lines."""
     names = []
     listing = False
     for line in output.splitlines():
@@ -242,4 +322,8 @@ def _failed_tests(output):
             listing = True
         elif listing and " - " in line:
             names.append(line.split(" - ", 1)[1].split(" (")[0].strip())
-    return ", ".join(names[:3])
+        elif line.startswith("[  FAILED  ] ") and " listed below" not in line:
+            name = line[len("[  FAILED  ] "):].split(", where ")[0].split(" (")[0].strip()
+            if name not in names:
+                names.append(name)
+    return ", ".join(names[:3]) if names else "the test program failed"

@@ -17,6 +17,9 @@ import subprocess
 def list_mutants(root, targets):
     """Mutant dicts (as tools/mutate's) of {path: set of lines or None}."""
     wanted = [{"file": p, "lines": None if lines is None else sorted(lines)} for p, lines in sorted(targets.items())]
+    if not os.path.isdir(os.path.join(root, "web", "node_modules", "@stryker-mutator", "instrumenter")):
+        raise SystemExit("tools/mutate: StrykerJS is not installed: run `npm ci` in web/ "
+                         "(the web preset's build does) to mutate the page's scripts")
     listed = subprocess.run(
         ["node", os.path.join(root, "tools", "mutation", "list-js-mutants.mjs")],
         input=json.dumps(wanted), capture_output=True, text=True, check=True, cwd=root,

@@ -14,6 +14,7 @@ import cpp_mutants
 import cpp_runner
 import equivalents
 import sampling
+import test_selection
 
 
 def mutated_lines(line, previous="x = 1;"):
@@ -81,6 +82,9 @@ class OperatorTest(unittest.TestCase):
         '  const char* text = "a < b && c == 1";',
         "  std::vector<int> values(size);",
         "  out << value;",
+        "  return std::nullopt;",
+        "  return nullptr;",
+        "  return FALSE;",
         "  const double half = 0.5;",
         "  int utf8 = other;",
         "  std::string name(text);",
@@ -215,6 +219,67 @@ class SamplingTest(unittest.TestCase):
         files = [m["file"] for m in chosen]
         runs = [f for i, f in enumerate(files) if i == 0 or files[i - 1] != f]
         self.assertEqual(len(runs), len(set(files)))
+
+
+class ScriptsLoadedTest(unittest.TestCase):
+    def test_relative_script_paths_resolved_from_the_test_file(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "tests", "browser"))
+            test_file = os.path.join(root, "tests", "browser", "flow_test.js")
+            with open(test_file, "w", encoding="utf-8") as file:
+                file.write("const {test} = require('node:test');\n"
+                           "const Flow = require(path.join(__dirname, '../../web/terminal-flow.js'));\n"
+                           'import {keyBytes} from "./keys.mjs";\n'
+                           "const page = 'page.js'; // a name alone: not a path\n")
+            self.assertEqual(test_selection.scripts_loaded_by(test_file), {
+                os.path.join(root, "web", "terminal-flow.js"),
+                os.path.join(root, "tests", "browser", "keys.mjs"),
+            })
+            self.assertEqual(test_selection.scripts_loaded_by(os.path.join(root, "missing.js")), set())
+
+
+class OneProcessRunTest(unittest.TestCase):
+    def gtest(self, number, program, name, directory="/b/tests", environment=()):
+        return ((number, name, [program, f"--gtest_filter={name}", "--gtest_also_run_disabled_tests"], []),
+                {"WORKING_DIRECTORY": directory, "ENVIRONMENT": list(environment)})
+
+    def setUp(self):
+        made = [
+            self.gtest(1, "/b/unit", "A.one"),
+            self.gtest(2, "/b/unit", "A.two"),
+            self.gtest(3, "/b/unit", "B.three"),
+            self.gtest(4, "/b/session", "S.one", "/b/tests/session", ["LANG=C"]),
+            ((5, "tool", ["/usr/bin/python3", "-m", "unittest"], []), {}),
+            self.gtest(6, "/b/session", "S.two", "/b/tests/session", ["LANG=C.UTF-8"]),
+        ]
+        self.tests = [t for t, _ in made]
+        self.properties = {t[0]: p for t, p in made}
+
+    def run_of(self, numbers):
+        return test_selection.one_process_run(self.tests, self.properties, numbers)
+
+    def test_one_programs_tests_in_one_process(self):
+        self.assertEqual(self.run_of([1, 2, 3]), (
+            ["/b/unit", "--gtest_filter=*", "--gtest_also_run_disabled_tests"], "/b/tests", {}))
+        self.assertEqual(self.run_of([3, 1]), (
+            ["/b/unit", "--gtest_filter=B.three:A.one", "--gtest_also_run_disabled_tests"], "/b/tests", {}))
+        self.assertEqual(self.run_of([4]), (
+            ["/b/session", "--gtest_filter=S.one", "--gtest_also_run_disabled_tests"], "/b/tests/session",
+            {"LANG": "C"}))
+
+    def test_tests_that_cannot_share_a_process(self):
+        for numbers in ([1, 4], [5], [1, 5], [4, 6]):
+            with self.subTest(numbers=numbers):
+                self.assertIsNone(self.run_of(numbers))
+
+    def test_failed_test_names_from_ctest_or_googletest(self):
+        ctest = "The following tests FAILED:\n\t 12 - A.one (Failed)\n"
+        gtest = ("[  FAILED  ] P/Case.Name/Large, where GetParam() = Large (0 ms)\n"
+                 "[  FAILED  ] 1 test, listed below:\n"
+                 "[  FAILED  ] P/Case.Name/Large, where GetParam() = Large\n")
+        self.assertEqual(cpp_runner._failed_tests(ctest), "A.one")
+        self.assertEqual(cpp_runner._failed_tests(gtest), "P/Case.Name/Large")
+        self.assertEqual(cpp_runner._failed_tests("Segmentation fault\n"), "the test program failed")
 
 
 if __name__ == "__main__":

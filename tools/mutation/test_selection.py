@@ -10,7 +10,11 @@ or merged freely.
 
 import json
 import os
+import re
 import subprocess
+
+# A script a test file loads: require('../x.js'), path.join(__dirname, '../../web/x.js'), import ... from './x.js'.
+_SCRIPT_NAMED = re.compile(r"""['"]([^'"\n]*\.m?js)['"]""")
 
 
 def _ninja(build_dir, *args):
@@ -82,6 +86,23 @@ class BuildGraph:
         return self._objects_of_source
 
 
+def scripts_loaded_by(test_file):
+    """Source files a test script names by a path relative to itself (node
+    runs such scripts straight from the source tree, so the build graph
+    does not know them)."""
+    try:
+        with open(test_file, encoding="utf-8") as file:
+            text = file.read()
+    except (OSError, UnicodeDecodeError):
+        return set()
+    here = os.path.dirname(test_file)
+    loaded = set()
+    for name in _SCRIPT_NAMED.findall(text):
+        if name.startswith("."):
+            loaded.add(os.path.normpath(os.path.join(here, name)))
+    return loaded
+
+
 def ctest_tests(build_dir):
     """[(number, name, command, environment)] of every ctest test."""
     listed = subprocess.run(
@@ -98,6 +119,47 @@ def ctest_tests(build_dir):
                 environment = [value.split("=", 1)[-1] for value in prop["value"]]
         tests.append((number, test["name"], test.get("command", []), environment))
     return tests
+
+
+def ctest_properties(build_dir):
+    """{test number: {property name: value}} of every ctest test."""
+    listed = subprocess.run(["ctest", "--test-dir", build_dir, "--show-only=json-v1"], check=True,
+                            capture_output=True, text=True).stdout
+    return {number: {p["name"]: p["value"] for p in test.get("properties", [])}
+            for number, test in enumerate(json.loads(listed)["tests"], start=1)}
+
+
+# Longer filters go to ctest one test a process (Windows' command lines end at 32767 characters).
+_LONGEST_FILTER = 30000
+
+
+def _gtest_shape(command):
+    """(the command with its one --gtest_filter word blanked, the filter),
+    or None for a command that is not one GoogleTest test."""
+    at = [i for i, word in enumerate(command) if word.startswith("--gtest_filter=")]
+    if len(at) != 1:
+        return None
+    return tuple(command[: at[0]]) + ("",) + tuple(command[at[0] + 1 :]), command[at[0]].split("=", 1)[1]
+
+
+def one_process_run(tests, properties, numbers):
+    """(command, working directory, environment) that runs the GoogleTest
+    tests of one program, each of which ctest would start on its own, in one
+    process of that program; None when the tests are not such (another kind
+    of test, other words or settings, more than one program)."""
+    settings = {(properties[n].get("WORKING_DIRECTORY"), tuple(properties[n].get("ENVIRONMENT", [])))
+                for n in numbers}
+    shapes = [_gtest_shape(tests[n - 1][2]) for n in numbers]
+    if len(settings) != 1 or None in shapes or len({shape for shape, _ in shapes}) != 1:
+        return None
+    shape = shapes[0][0]
+    whole_program = {n for n, _, command, _ in tests if (_gtest_shape(command) or (None,))[0] == shape}
+    joined = "*" if whole_program == set(numbers) else ":".join(f for _, f in shapes)
+    if len(joined) > _LONGEST_FILTER:
+        return None
+    directory, environment = settings.pop()
+    command = [("--gtest_filter=" + joined) if word == "" else word for word in shape]
+    return command, directory, dict(value.split("=", 1) for value in environment)
 
 
 def built_files_named(graph, words):
@@ -139,6 +201,7 @@ class TestSelection:
     def __init__(self, build_dir):
         self.graph = BuildGraph(build_dir)
         self.tests = ctest_tests(build_dir)
+        self.properties = ctest_properties(build_dir)
         self._runs = {}
         self._started = {}
 
@@ -149,6 +212,26 @@ class TestSelection:
                 self._started[target] = programs_started_by(self.graph, target)
             named |= self._started[target]
         return named
+
+    def one_process_run(self, numbers):
+        return one_process_run(self.tests, self.properties, numbers)
+
+    def files_run_by(self, number):
+        """The build's outputs one test runs (what must be built for it)."""
+        _, _, command, environment = self.tests[number - 1]
+        key = (tuple(command), tuple(environment))
+        if key not in self._runs:
+            self._runs[key] = self._files_run(command, environment)
+        return self._runs[key]
+
+    def _script_test_loads(self, command, source):
+        """Whether a test script in the command (one outside the build tree)
+        loads the source."""
+        for word in command:
+            if word.endswith(".js") and not word.startswith(self.graph.build_dir + os.sep) and os.path.isfile(word):
+                if source in scripts_loaded_by(word):
+                    return True
+        return False
 
     def program_of(self, number):
         """What a test runs, to group the tests by: its test program, or the
@@ -175,7 +258,7 @@ class TestSelection:
             covering_targets = {
                 t for t in self._runs[key] if objects & (self.graph.inputs(t) | {t})
             }
-            if covering_targets:
+            if covering_targets or (source.endswith(".js") and self._script_test_loads(command, source)):
                 numbers.append(number)
                 targets |= self._runs[key]
         return numbers, targets

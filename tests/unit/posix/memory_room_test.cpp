@@ -180,6 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"V1MemoryNotMounted", "12:memory:/a\n", kV2Mount, std::nullopt},
         FindCase{"V2NotMounted", "0::/a\n",
                  "24 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n", std::nullopt},
+        // The largest byte an escape can stand for, and one past it.
+        FindCase{"EscapedByteFF", "0::/a\n", "35 24 0:30 / /mnt/x\\377 rw - cgroup2 cgroup2 rw\n",
+                 v2("/mnt/x\xff", "a")},
+        FindCase{"EscapeBeyondAByte", "0::/a\n",
+                 "35 24 0:30 / /mnt/x\\400 rw - cgroup2 cgroup2 rw\n", std::nullopt},
         FindCase{"BrokenEscape", "0::/a\n", "35 24 0:30 / /mnt/x\\04 rw - cgroup2 cgroup2 rw\n",
                  std::nullopt},
         FindCase{"ShortMountLine", "0::/a\n", "35 24 - cgroup2 cgroup2 rw\n", std::nullopt},

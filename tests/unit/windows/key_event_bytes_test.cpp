@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"EscWithoutCharacter", VK_ESCAPE, 0, 0, true, 1, "\x1b"},
                     KeyCase{"Enter", VK_RETURN, L'\r', 0, true, 1, "\r"},
                     KeyCase{"Backspace", VK_BACK, L'\b', 0, true, 1, "\b"},
+                    // A console may leave the control character out, as wine's does for Esc.
+                    KeyCase{"EnterWithoutCharacter", VK_RETURN, 0, 0, true, 1, "\r"},
+                    KeyCase{"BackspaceWithoutCharacter", VK_BACK, 0, 0, true, 1, "\b"},
+                    KeyCase{"TabWithoutCharacter", VK_TAB, 0, 0, true, 1, "\t"},
                     KeyCase{"CtrlU", 'U', L'\x15', LEFT_CTRL_PRESSED, true, 1, "\x15"},
                     KeyCase{"Up", VK_UP, 0, ENHANCED_KEY, true, 1, "\x1b[A"},
                     KeyCase{"Down", VK_DOWN, 0, ENHANCED_KEY, true, 1, "\x1b[B"},

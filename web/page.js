@@ -228,9 +228,9 @@
   // of its own, since long tasks are what keeps a slow phone from answering:
   // the terminal opened; the keys wired and the run begun; the screen reader
   // mode turned on (the rows' text in the accessibility tree, new output read
-  // out), which lays out every row. The program starts once the mode is on,
-  // so that its first screen is read out too, and its script loads and
-  // compiles in the meantime.
+  // out), which lays out every row; the program started. It starts once the
+  // mode is on, so that its first screen is read out too, and its script
+  // loads and compiles in the meantime.
   const nextTask = () => new Promise((resolve) => setTimeout(resolve));
   let openTerminal = null; // resolves opened; called twice, it opens once
   const opened = new Promise((resolve) => {
@@ -248,7 +248,11 @@
     OrvendaTextInput.accept(terminal);
     runInteractive();
   });
-  const readable = begun.then(nextTask).then(() => {
-    screenReader = OrvendaScreenReaderMode.keep(terminal);
-  });
+  // The program starts in the task after the mode's, not in it, when its
+  // script has loaded first.
+  const readable = begun.then(nextTask)
+      .then(() => {
+        screenReader = OrvendaScreenReaderMode.keep(terminal);
+      })
+      .then(nextTask);
 })();

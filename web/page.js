@@ -231,7 +231,13 @@
   // out), which lays out every row; the program started. It starts once the
   // mode is on, so that its first screen is read out too, and its script
   // loads and compiles in the meantime.
-  const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+  // A message's task: a hidden tab holds timers back to one a second, but
+  // not messages.
+  const nextTask = () => new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
   let openTerminal = null; // resolves opened; called twice, it opens once
   const opened = new Promise((resolve) => {
     openTerminal = resolve;

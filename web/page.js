@@ -223,17 +223,25 @@
   window.orvendaTerminal = terminal;
 
   // The terminal opens after the page's text has been painted (its box holds
-  // a stand-in of its size meanwhile, so nothing moves): opening it is the
-  // page's longest task, and a slow phone would show nothing under the box
-  // until it ends. The program's script loads and compiles in the meantime.
+  // a stand-in of its size meanwhile, so nothing moves): a slow phone would
+  // show nothing under the box until it is open. Then each step has a task
+  // of its own, since long tasks are what keeps a slow phone from answering:
+  // the terminal opened; the keys wired and the run begun; the screen reader
+  // mode turned on (the rows' text in the accessibility tree, new output read
+  // out), which lays out every row; the program started. It starts once the
+  // mode is on, so that its first screen is read out too, and its script
+  // loads and compiles in the meantime.
+  // A message's task: a hidden tab holds timers back to one a second, but
+  // not messages.
+  const nextTask = () => new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
   let openTerminal = null; // resolves opened; called twice, it opens once
   const opened = new Promise((resolve) => {
     openTerminal = resolve;
-  }).then(() => {
-    OrvendaTerminalFit.openFitted(terminal, document.getElementById('terminal'));
-    OrvendaTouchKeys.attach(touchKeys, terminal);
-    OrvendaTextInput.accept(terminal);
-  });
+  }).then(() => OrvendaTerminalFit.openFitted(terminal, document.getElementById('terminal')));
   // A frame's callback runs just before its paint, a task queued from there
   // just after it. A hidden tab draws no frames, so a timer opens it anyway.
   const fallback = setTimeout(openTerminal, 200);
@@ -241,15 +249,16 @@
     clearTimeout(fallback);
     setTimeout(openTerminal);
   });
-  // The rows' text in the accessibility tree, new output read out. Turning
-  // the mode on lays out every row: a task of its own, after the terminal's
-  // (tasks that long are what keeps a slow phone from answering), and the
-  // program starts once it is on, so that its first screen is read out too.
-  const readable = opened.then(() => new Promise((resolve) => {
-    setTimeout(() => {
-      screenReader = OrvendaScreenReaderMode.keep(terminal);
-      resolve();
-    });
-  }));
-  opened.then(runInteractive);
+  const begun = opened.then(nextTask).then(() => {
+    OrvendaTouchKeys.attach(touchKeys, terminal);
+    OrvendaTextInput.accept(terminal);
+    runInteractive();
+  });
+  // The program starts in the task after the mode's, not in it, when its
+  // script has loaded first.
+  const readable = begun.then(nextTask)
+      .then(() => {
+        screenReader = OrvendaScreenReaderMode.keep(terminal);
+      })
+      .then(nextTask);
 })();

@@ -10,6 +10,7 @@ import hashlib
 import json
 import os
 import subprocess
+import tempfile
 import time
 
 from test_selection import TestSelection
@@ -132,14 +133,11 @@ class CppRunner:
         command, directory, settings = single
         attempts = 2 if build_dir == "build-windows" else 1  # as _test_with_ctest's until-pass:2
         deadline = None if timeout is None else time.monotonic() + timeout
-        outputs = []
-        for shard in range(self.jobs):
-            shard_environment = dict(environment, **settings, GTEST_TOTAL_SHARDS=str(self.jobs),
-                                     GTEST_SHARD_INDEX=str(shard))
-            outputs.append(shard_environment)
+        shards = [dict(environment, **settings, GTEST_TOTAL_SHARDS=str(self.jobs), GTEST_SHARD_INDEX=str(shard))
+                  for shard in range(self.jobs)]
         processes = []
         try:
-            for shard_environment in outputs:
+            for shard_environment in shards:
                 processes.append(self._start(["nice", *command], directory, shard_environment))
             failed = []
             pending = list(processes)
@@ -177,8 +175,6 @@ class CppRunner:
 
     @staticmethod
     def _start(command, directory, environment):
-        import tempfile
-
         output = tempfile.TemporaryFile(mode="w+", encoding="utf-8", errors="replace")
         process = subprocess.Popen(command, cwd=directory, env=environment, stdout=output,
                                    stderr=subprocess.STDOUT, start_new_session=True)

@@ -220,6 +220,20 @@ class SamplingTest(unittest.TestCase):
         runs = [f for i, f in enumerate(files) if i == 0 or files[i - 1] != f]
         self.assertEqual(len(runs), len(set(files)))
 
+    def test_shards_split_a_run_by_whole_files_evenly(self):
+        chosen = sampling.choose(self.MUTANTS, 3, 30)
+        parts = [sampling.shard(chosen, i, 3) for i in (1, 2, 3)]
+        self.assertEqual(sorted(m["line"] for p in parts for m in p if m["file"].startswith("common/f")),
+                         sorted(m["line"] for m in chosen if m["file"].startswith("common/f")))
+        self.assertEqual(sum(len(p) for p in parts), len(chosen))
+        self.assertTrue(all(p == [m for m in chosen if m in p] for p in parts))  # running order kept
+        owners = [{m["file"] for m in p} for p in parts]
+        self.assertEqual(sum(len(o) for o in owners), len(set().union(*owners)))  # a file in one shard
+        sizes = [len(p) for p in parts]
+        largest_file = max(sum(m["file"] == f for m in chosen) for f in {m["file"] for m in chosen})
+        self.assertLessEqual(max(sizes) - min(sizes), largest_file)
+        self.assertEqual(sampling.shard(chosen, 1, 1), chosen)
+
 
 class ScriptsLoadedTest(unittest.TestCase):
     def test_relative_script_paths_resolved_from_the_test_file(self):

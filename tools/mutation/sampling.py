@@ -41,3 +41,24 @@ def choose(mutants, seed, sample=None):
     rank = {path: index for index, path in enumerate(files)}
     position = {id(m): index for index, m in enumerate(chosen)}
     return sorted(chosen, key=lambda m: (rank[m["file"]], position[id(m)]))
+
+
+def shard(mutants, index, count):
+    """The part of a run (in running order) that shard index of count takes:
+    whole files, each given to the shard with the fewest mutants so far, so
+    that shards in worktrees of their own share the work evenly and together
+    run exactly the mutants of the whole run."""
+    files = []
+    sizes = {}
+    for mutant in mutants:
+        if mutant["file"] not in sizes:
+            files.append(mutant["file"])
+            sizes[mutant["file"]] = 0
+        sizes[mutant["file"]] += 1
+    loads = [0] * count
+    owner = {}
+    for path in files:
+        least = min(range(count), key=lambda s: loads[s])
+        owner[path] = least
+        loads[least] += sizes[path]
+    return [m for m in mutants if owner[m["file"]] == index - 1]

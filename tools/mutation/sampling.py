@@ -45,9 +45,9 @@ def choose(mutants, seed, sample=None):
 
 def shard(mutants, index, count):
     """The part of a run (in running order) that shard index of count takes:
-    whole files, each given to the shard with the fewest mutants so far, so
-    that shards in worktrees of their own share the work evenly and together
-    run exactly the mutants of the whole run."""
+    whole files, the largest first, each given to the shard with the fewest
+    mutants so far, so that shards in worktrees of their own share the work
+    evenly and together run exactly the mutants of the whole run."""
     files = []
     sizes = {}
     for mutant in mutants:
@@ -57,7 +57,7 @@ def shard(mutants, index, count):
         sizes[mutant["file"]] += 1
     loads = [0] * count
     owner = {}
-    for path in files:
+    for path in sorted(files, key=lambda f: (-sizes[f], files.index(f))):
         least = min(range(count), key=lambda s: loads[s])
         owner[path] = least
         loads[least] += sizes[path]

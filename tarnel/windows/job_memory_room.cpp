@@ -14,3 +14,11 @@ std::uint64_t jobMemoryRoom(const JobMemoryLimits& job) {
   }
   return room;
 }
+
+std::uint64_t queriedJobMemoryRoom(BOOL queried, const JOBOBJECT_EXTENDED_LIMIT_INFORMATION& job) {
+  if (queried == 0) {
+    return std::numeric_limits<std::uint64_t>::max();
+  }
+  return jobMemoryRoom(JobMemoryLimits{job.BasicLimitInformation.LimitFlags, job.ProcessMemoryLimit,
+                                       job.JobMemoryLimit, job.PeakJobMemoryUsed});
+}

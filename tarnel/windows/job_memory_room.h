@@ -27,3 +27,8 @@ struct JobMemoryLimits {
 // (a build's compilers, a service's workers) are not starved; the price is
 // a refusal where the job once held more than it holds now.
 std::uint64_t jobMemoryRoom(const JobMemoryLimits& job);
+
+// The same from QueryInformationJobObject's own result and figures: a query
+// that failed (the process is in no job) leaves no limit. Apart from the call
+// because wine's query succeeds, with every figure 0, in a job or not.
+std::uint64_t queriedJobMemoryRoom(BOOL queried, const JOBOBJECT_EXTENDED_LIMIT_INFORMATION& job);

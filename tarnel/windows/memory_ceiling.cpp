@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <limits>
 
 #include "job_memory_room.h"
 #include "platform.h"
@@ -13,12 +12,9 @@ namespace {
 // system or a CI runner) leaves it, or no limit.
 std::uint64_t jobRoom() {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION job{};
-  if (::QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job, sizeof job,
-                                  nullptr) == 0) {
-    return std::numeric_limits<std::uint64_t>::max();  // in no job
-  }
-  return jobMemoryRoom(JobMemoryLimits{job.BasicLimitInformation.LimitFlags, job.ProcessMemoryLimit,
-                                       job.JobMemoryLimit, job.PeakJobMemoryUsed});
+  const BOOL queried = ::QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job,
+                                                   sizeof job, nullptr);
+  return queriedJobMemoryRoom(queried, job);
 }
 
 }  // namespace

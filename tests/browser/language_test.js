@@ -1,54 +1,12 @@
 'use strict';
-// The page's own texts in the reader's language: which language the
-// browser's list picks, the sizes in words, and the whole page in chromium
-// set to prefer English or Polish, the programs' text marked Polish in both.
+// The page in chromium set to prefer English or Polish: its own texts in the
+// reader's language, the programs' text marked Polish in both. (Which
+// language the browser's list picks and the texts themselves are
+// page_language_texts_test.js's, under node alone.)
 //   node --test tests/browser/language_test.js
 // Environment as page_test.js describes.
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
-const path = require('node:path');
-
-const {choose, texts} = require(path.join(__dirname, '../../web/page-language.js'));
-
-const choices = [
-  // the browser's languages, the page's language
-  [['pl-PL', 'en-US'], 'pl'],
-  [['pl'], 'pl'],
-  [['PL-pl'], 'pl'],
-  [['en-GB', 'pl'], 'en'],
-  [['de-DE', 'pl', 'en'], 'pl'],
-  [['de-DE', 'fr'], 'en'],
-  [['plt', 'pl'], 'pl'],
-  [[], 'en'],
-];
-
-for (const [languages, expected] of choices) {
-  test(`the browser's ${JSON.stringify(languages)} give the page in ${expected}`, () => {
-    assert.equal(choose(languages), expected);
-  });
-}
-
-test('sizes in words: Polish takes bajt, bajty or bajtów by the number', () => {
-  const sizes = [0, 1, 2, 4, 5, 11, 12, 14, 21, 22, 25, 104, 112, 4573];
-  assert.deepEqual(sizes.map((size) => texts.pl.download('a.out', size)), [
-    'Pobierz wynik (a.out, 0 bajtów)',
-    'Pobierz wynik (a.out, 1 bajt)',
-    'Pobierz wynik (a.out, 2 bajty)',
-    'Pobierz wynik (a.out, 4 bajty)',
-    'Pobierz wynik (a.out, 5 bajtów)',
-    'Pobierz wynik (a.out, 11 bajtów)',
-    'Pobierz wynik (a.out, 12 bajtów)',
-    'Pobierz wynik (a.out, 14 bajtów)',
-    'Pobierz wynik (a.out, 21 bajtów)',
-    'Pobierz wynik (a.out, 22 bajty)',
-    'Pobierz wynik (a.out, 25 bajtów)',
-    'Pobierz wynik (a.out, 104 bajty)',
-    'Pobierz wynik (a.out, 112 bajtów)',
-    'Pobierz wynik (a.out, 4573 bajty)',
-  ]);
-  assert.deepEqual([1, 2].map((size) => texts.en.download('a.out', size)),
-                   ['Download the output (a.out, 1 byte)', 'Download the output (a.out, 2 bytes)']);
-});
 
 // In chromium: the page's text as a reader sees it, outside the terminal.
 const {launchChromium, siteUrl, expectStatus} = require('./chromium');

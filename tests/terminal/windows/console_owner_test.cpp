@@ -363,6 +363,7 @@ TEST_F(ConsoleOwner, CtrlCDuringHeavyAllocationEndsPromptly) {
 struct Crash {
   const char* how;
   DWORD status;
+  const char* line = nullptr;  // what the crash's own handler writes, if checked
 };
 
 void PrintTo(const Crash& crash, std::ostream* out) {
@@ -375,11 +376,15 @@ TEST_P(ConsoleOwnerAfterCrash, LeavesTheConsoleAsItWas) {
   start(crashChildPath, widened(std::string(" ") + GetParam().how), screen_);
   EXPECT_EQ(waitForEnd(), GetParam().status);
   EXPECT_EQ(state(), before_);
+  if (GetParam().line != nullptr) {
+    EXPECT_TRUE(windowShows(GetParam().line)) << GetParam().line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCrash, ConsoleOwnerAfterCrash,
                          ::testing::Values(Crash{"abort", kAbortStatus},
-                                           Crash{"terminate", kAbortStatus},
+                                           Crash{"terminate", kAbortStatus,
+                                                 "terminate called without an active exception"},
                                            Crash{"fault", kStatusAccessViolation}),
                          [](const ::testing::TestParamInfo<Crash>& crash) {
                            return std::string(crash.param.how);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -53,5 +54,37 @@ INSTANTIATE_TEST_SUITE_P(
                  400 * kMiB, 350 * kMiB},
                 50 * kMiB}),
     [](const ::testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
+
+JOBOBJECT_EXTENDED_LIMIT_INFORMATION processLimitOf(std::uint64_t limit) {
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION job{};
+  job.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+  job.ProcessMemoryLimit = limit;
+  return job;
+}
+
+struct QueryCase {
+  const char* name;
+  BOOL queried;
+  std::uint64_t room;
+};
+
+class QueriedJobMemoryRoom : public ::testing::TestWithParam<QueryCase> {};
+
+// Any nonzero BOOL is success; the figures of a failed query are not read.
+TEST_P(QueriedJobMemoryRoom, CountsTheFiguresOnlyWhenTheQuerySucceeded) {
+  EXPECT_EQ(queriedJobMemoryRoom(GetParam().queried, processLimitOf(100 * kMiB)), GetParam().room);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, QueriedJobMemoryRoom,
+                         ::testing::Values(QueryCase{"Failed", FALSE, kNoLimit},
+                                           QueryCase{"Succeeded", TRUE, 100 * kMiB},
+                                           QueryCase{"SucceededWithAnyNonzero", 7, 100 * kMiB}),
+                         [](const ::testing::TestParamInfo<QueryCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(QueriedJobMemoryRoomInNoLimitedJob, IsNoLimit) {
+  EXPECT_EQ(queriedJobMemoryRoom(TRUE, JOBOBJECT_EXTENDED_LIMIT_INFORMATION{}), kNoLimit);
+}
 
 }  // namespace

@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, SystemErrorText, testing::ValuesIn(kCases),
 TEST(SystemErrorTextOther, IsTheSystemsMessageOnOneLine) {
   const std::string text = systemErrorText(ERROR_FILE_NOT_FOUND);
   ASSERT_FALSE(text.empty());
+  // The system has a message for it in the user's language, so the code
+  // alone would be a message lost.
+  EXPECT_NE(text, "error " + std::to_string(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
   EXPECT_NE(text.back(), '.') << text;
 }

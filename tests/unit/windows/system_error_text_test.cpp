@@ -51,7 +51,8 @@ TEST(SystemErrorTextOther, IsTheSystemsMessageOnOneLine) {
   ASSERT_FALSE(text.empty());
   // The system has a message for it in the user's language, so the code
   // alone would be a message lost.
-  EXPECT_NE(text, "error " + std::to_string(ERROR_FILE_NOT_FOUND));
+  const std::string codeAlone = "error " + std::to_string(ERROR_FILE_NOT_FOUND);
+  EXPECT_NE(text, codeAlone);
   EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
   EXPECT_NE(text.back(), '.') << text;
 }

@@ -91,6 +91,18 @@ for (const {why, pieces, texts} of tailCases) {
   });
 }
 
+// A line far longer than what is remembered for the tail (a listing of one
+// huge vector): the tail is the least run of the latest pieces that holds
+// recentBytes, not the whole output, which would be drawn at once and kept
+// twice. The chunks hold twice what is remembered, as the shipped sizes do.
+test('the tail of a line longer than what is remembered is its last pieces only', async () => {
+  SessionOutput.blobBytes = 128;
+  const letters = [...'abcdefghijklmnopqrst'];
+  const {texts} = await drawn(letters.map((letter) => letter.repeat(10)));
+  assert.deepEqual(texts,
+                   ['a'.repeat(10), `\r\n${letters.slice(13).map((l) => l.repeat(10)).join('')}`]);
+});
+
 // Each line is 8 bytes: the 32-byte chunk fills at the end of line 04, where
 // the Blob is refused. The tail must show what the output ends with, once.
 const line = (number) => `line ${String(number).padStart(2, '0')}\n`;

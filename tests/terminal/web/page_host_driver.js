@@ -9,8 +9,10 @@
 // (each character one byte, 0-255) as one arrival, {"end": true} ends the
 // input, {"interrupt": true} is Ctrl-C. Once the steps are done it waits for the program's end (at most
 // 10 s). Standard output gets the program's output bytes; standard error one
-// line per call of exited ("exited STATUS"), of error ("error TEXT"), and
-// "wrote after Ctrl-C" for a write that came after it.
+// line per call of exited ("exited STATUS"), of error ("error TEXT"),
+// "wrote after Ctrl-C" for a write that came after it, and, once, "asked for
+// a wait of 0 ms": such a wait ends at once, so a program that waits for a
+// key that way spins, using the CPU all the while the person reads.
 'use strict';
 const fs = require('fs');
 
@@ -18,6 +20,7 @@ const session = JSON.parse(fs.readFileSync(0, 'latin1'));
 const arrived = [];
 let wake = null;
 let interrupted = false;
+let spinReported = false;
 const output = [];
 const report = [];
 let ended;
@@ -53,6 +56,10 @@ const host = {
     return bytes;
   },
   wait(ms) {
+    if (ms === 0 && !spinReported) {
+      spinReported = true;
+      report.push('asked for a wait of 0 ms');
+    }
     return new Promise((resolve) => {
       wake = resolve;
       if (ms >= 0) {

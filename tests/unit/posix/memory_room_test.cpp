@@ -188,6 +188,20 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"BrokenEscape", "0::/a\n", "35 24 0:30 / /mnt/x\\04 rw - cgroup2 cgroup2 rw\n",
                  std::nullopt},
         FindCase{"ShortMountLine", "0::/a\n", "35 24 - cgroup2 cgroup2 rw\n", std::nullopt},
+        // Lines cut short are skipped for the whole line after them: one
+        // without its mount options, one without its super options.
+        FindCase{"LineWithoutItsOptionsSkipped", "0::/a\n",
+                 "35 24 0:30 /other /sys/fs/cgroup - cgroup2 cgroup2 rw\n"
+                 "36 24 0:31 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
+                 v2("/sys/fs/cgroup", "a")},
+        FindCase{"LineWithoutItsSuperOptionsSkipped", "0::/a\n",
+                 "35 24 0:30 /other /mnt/cut rw - cgroup2 cgroup2\n"
+                 "36 24 0:31 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
+                 v2("/sys/fs/cgroup", "a")},
+        // The group's path as the kernel could write it: "." and empty parts
+        // name no group of their own.
+        FindCase{"DotsAndDoubleSlashesInTheGroup", "0::/a/./b//c/\n", kV2Mount,
+                 v2("/sys/fs/cgroup", "a/b/c")},
         FindCase{"GarbageTables", "garbage\n::\n", "\n\n- - -\n", std::nullopt},
         FindCase{"Empty", "", "", std::nullopt}),
     [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });

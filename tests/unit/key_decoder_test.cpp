@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"OverlongForm", "\xc0\x80\xe0\x9f\xbf", {0xc0, 0x80, 0xe0, 0x9f, 0xbf}},
         DecodeCase{"Surrogate", "\xed\xa0\x80", {0xed, 0xa0, 0x80}},
         DecodeCase{"PastTheLastCodePoint", "\xf4\x90\x80\x80", {0xf4, 0x90, 0x80, 0x80}},
+        // The code points just inside those limits are characters.
+        DecodeCase{"FirstThreeByteCodePoint", "\xe0\xa0\x80q", {0xe0, 'q'}},
+        DecodeCase{"LastBeforeTheSurrogates", "\xed\x9f\xbfq", {0xed, 'q'}},
+        DecodeCase{"FirstFourByteCodePoint", "\xf0\x90\x80\x80q", {0xf0, 'q'}},
+        DecodeCase{"LastCodePoint", "\xf4\x8f\xbf\xbfq", {0xf4, 'q'}},
         DecodeCase{"AltWindows1250LeadThenLetter", "\x1b\xe6\xb3q", {0xe6, 0xb3, 'q'}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 

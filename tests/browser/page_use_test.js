@@ -356,11 +356,17 @@ async function expectNoAxeViolations(page, what) {
   assert.deepEqual(violations, [], `${what}: axe-core's violations`);
 }
 
+// The links to the programs a screen reader announces as the current page.
+function currentPageLinks(page) {
+  return page.$$eval('a[aria-current="page"]', (links) => links.map((link) => link.textContent));
+}
+
 test('axe-core finds no violation on either page, while a program runs and after it ends',
      async () => {
        const tarnel = await openPage(browser, '?program=tarnel');
        try {
          await waitForMenu(tarnel);
+         assert.deepEqual(await currentPageLinks(tarnel), ['tarnel'], "tarnel's page is current");
          await expectNoAxeViolations(tarnel, 'tarnel running');
          await (await buttonNamed(tarnel, 'demo')).click();
          await expectStatus(tarnel, 'tarnel played demo.keys and ended with exit status 0.',
@@ -373,6 +379,7 @@ test('axe-core finds no violation on either page, while a program runs and after
        const lirrow = await openPage(browser, '?program=lirrow');
        try {
          await waitForMenu(lirrow);
+         assert.deepEqual(await currentPageLinks(lirrow), ['lirrow'], "lirrow's page is current");
          await expectNoAxeViolations(lirrow, 'lirrow running');
          // lirrow ends after its three keys.
          await lirrow.evaluate(() => window.orvendaTerminal.focus());

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/counting_allocator.h"
 #include "support/list_chain.h"
 
 namespace {
@@ -251,6 +252,22 @@ TEST(List, LongStringLeavesLinkIntact) {
   ASSERT_NE(strings.head->link, nullptr);
   EXPECT_EQ(std::string(strings.head->link->text), "tail");
   EXPECT_EQ(strings.head->link->link, nullptr);
+}
+
+// The list gives back every cell it made when it goes, empty or not.
+TEST(List, DestroyingTheListReleasesEveryCell) {
+#if !COUNTING_ALLOCATOR_ACTIVE
+  GTEST_SKIP() << "needs the counting operator new; the leak sanitizer covers this build";
+#endif
+  const long long liveBefore = testsupport::liveAllocations;
+  { const list empty; }
+  {
+    list strings;
+    strings.addFront("b");
+    strings.addBack("c");
+    strings.insertSorted("a");
+  }
+  EXPECT_EQ(testsupport::liveAllocations, liveBefore);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 //
 //   node page_host_driver.js < SESSION.json
 //
-// SESSION: {"program": PATH, "steps": [STEP...]}, each step after the one
+// SESSION: {"program": PATH, "interruptedAtStart": BOOL, "steps": [STEP...]}
+// (interruptedAtStart: Ctrl-C came before the program started, as when it is
+// pressed while the page still loads the program), each step after the one
 // before it: {"pause": MS} waits, {"keys": TEXT} hands over TEXT's bytes
 // (each character one byte, 0-255) as one arrival, {"end": true} ends the
 // input, {"interrupt": true} is Ctrl-C. Once the steps are done it waits for the program's end (at most
@@ -86,6 +88,7 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function main() {
   const factory = require(session.program);
+  interrupted = Boolean(session.interruptedAtStart);
   await factory({orvendaHost: host});
   for (const step of session.steps) {
     if (step.pause !== undefined) {

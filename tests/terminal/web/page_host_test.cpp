@@ -53,8 +53,11 @@ std::string jsonString(const std::string& text) {
 }
 
 // Runs program through the driver.
-ProcessResult runAtPage(const char* program, const std::vector<Step>& steps) {
-  std::string session = "{\"program\": " + jsonString(program) + ", \"steps\": [";
+ProcessResult runAtPage(const char* program, const std::vector<Step>& steps,
+                        bool interruptedAtStart = false) {
+  std::string session = "{\"program\": " + jsonString(program) +
+                        ", \"interruptedAtStart\": " + (interruptedAtStart ? "true" : "false") +
+                        ", \"steps\": [";
   for (const Step& step : steps) {
     switch (step.kind) {
       case Step::keys:
@@ -179,6 +182,16 @@ TEST(CtrlCAtThePage, EndsLirrowWithStatus130) {
   const ProcessResult result = runAtPage(LIRROW_BINARY, {pause(100), kInterrupt, kEnd});
   EXPECT_EQ(result.errorOutput, "exited 130\n");
   EXPECT_NE(result.output, "");
+}
+
+// Ctrl-C pressed while the page still loads the program: the program ends
+// as it starts, with nothing drawn.
+TEST(CtrlCAtThePage, BeforeTheStartEndsEitherProgramWritingNothing) {
+  for (const char* program : {TARNEL_BINARY, LIRROW_BINARY}) {
+    const ProcessResult result = runAtPage(program, {pause(30), keys("w"), pause(30), kEnd}, true);
+    EXPECT_EQ(result.errorOutput, "exited 130\n") << program;
+    EXPECT_EQ(result.output, "") << program;
+  }
 }
 
 }  // namespace

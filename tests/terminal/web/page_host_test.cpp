@@ -53,10 +53,14 @@ std::string jsonString(const std::string& text) {
 }
 
 // Runs program through the driver.
-ProcessResult runAtPage(const char* program, const std::vector<Step>& steps,
-                        bool interruptedAtStart = false) {
+struct PageRun {
+  bool interruptedAtStart = false;
+  int failingWrite = 0;  // none
+};
+ProcessResult runAtPage(const char* program, const std::vector<Step>& steps, PageRun run = {}) {
   std::string session = "{\"program\": " + jsonString(program) +
-                        ", \"interruptedAtStart\": " + (interruptedAtStart ? "true" : "false") +
+                        ", \"interruptedAtStart\": " + (run.interruptedAtStart ? "true" : "false") +
+                        ", \"failingWrite\": " + std::to_string(run.failingWrite) +
                         ", \"steps\": [";
   for (const Step& step : steps) {
     switch (step.kind) {
@@ -188,10 +192,20 @@ TEST(CtrlCAtThePage, EndsLirrowWithStatus130) {
 // as it starts, with nothing drawn.
 TEST(CtrlCAtThePage, BeforeTheStartEndsEitherProgramWritingNothing) {
   for (const char* program : {TARNEL_BINARY, LIRROW_BINARY}) {
-    const ProcessResult result = runAtPage(program, {pause(30), keys("w"), pause(30), kEnd}, true);
+    const ProcessResult result =
+        runAtPage(program, {pause(30), keys("w"), pause(30), kEnd}, {.interruptedAtStart = true});
     EXPECT_EQ(result.errorOutput, "exited 130\n") << program;
     EXPECT_EQ(result.output, "") << program;
   }
+}
+
+// The page's answer to a write fails (its output can hold no more): the
+// write fails as a write to a full disk does, and the program ends with its
+// error line and status 1.
+TEST(WriteAtThePage, AFailedWaitForThePageIsAFailedWrite) {
+  const ProcessResult result = runAtPage(TARNEL_BINARY, {pause(30), kEnd}, {.failingWrite = 1});
+  EXPECT_EQ(result.errorOutput,
+            "error tarnel: cannot write to standard output: No space left on device\nexited 1\n");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct JobMemoryLimits {
 std::uint64_t jobMemoryRoom(const JobMemoryLimits& job);
 
 // The same from QueryInformationJobObject's own result and figures: a query
-// that failed (the process is in no job) leaves no limit. Apart from the call
-// because wine's query succeeds, with every figure 0, in a job or not.
+// that failed (the process is in no job) leaves no limit. Kept apart from the
+// call so that both outcomes can be tried: wine's query succeeds, with every
+// figure 0, in a job or not.
 std::uint64_t queriedJobMemoryRoom(BOOL queried, const JOBOBJECT_EXTENDED_LIMIT_INFORMATION& job);

@@ -5,12 +5,11 @@
 //   node page_host_driver.js < SESSION.json
 //
 // SESSION: {"program": PATH, "interruptedAtStart": BOOL, "failingWrite": N,
-// "steps": [STEP...]} (interruptedAtStart: Ctrl-C came before the program
-// started, as when it is pressed while the page still loads the program;
+// "steps": [STEP...]}. interruptedAtStart: Ctrl-C came before the program
+// started, as when it is pressed while the page still loads the program.
 // failingWrite: the program's Nth write is answered with a promise that
-// fails with ENOSPC, as a page's output that can hold no more would fail),
-// each step after the one
-// before it: {"pause": MS} waits, {"keys": TEXT} hands over TEXT's bytes
+// fails with ENOSPC, as a page's output that can hold no more would fail.
+// Each step comes after the one before it: {"pause": MS} waits, {"keys": TEXT} hands over TEXT's bytes
 // (each character one byte, 0-255) as one arrival, {"end": true} ends the
 // input, {"interrupt": true} is Ctrl-C. Once the steps are done it waits for the program's end (at most
 // 10 s). Standard output gets the program's output bytes; standard error one

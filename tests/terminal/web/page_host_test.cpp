@@ -52,11 +52,13 @@ std::string jsonString(const std::string& text) {
   return json + "\"";
 }
 
-// Runs program through the driver.
+// How the driver's page treats the run, apart from its steps.
 struct PageRun {
   bool interruptedAtStart = false;
   int failingWrite = 0;  // none
 };
+
+// Runs program through the driver.
 ProcessResult runAtPage(const char* program, const std::vector<Step>& steps, PageRun run = {}) {
   std::string session = "{\"program\": " + jsonString(program) +
                         ", \"interruptedAtStart\": " + (run.interruptedAtStart ? "true" : "false") +

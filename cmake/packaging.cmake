@@ -1,6 +1,44 @@
 # Install rules for both programs, their manual pages, the README and the
 # example sessions, and the Debian package that CPack builds from them.
 include(GNUInstallDirs)
+# Folders the install makes get the same mode under any umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The Debian changelog as packaged: its newest entry dated with the source's
+# date (cmake/source_date.cmake), so that the package says when its source
+# was made, the same on every rebuild.
+set(changelog_source ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_source})
+file(READ ${changelog_source} changelog)
+string(REGEX MATCH "\n -- [^\n]*>  [^\n]*" trailer "${changelog}")
+if(NOT trailer)
+  message(FATAL_ERROR "${changelog_source}: no entry ends with a \" -- NAME <MAIL>  DATE\" line")
+endif()
+string(FIND "${changelog}" "${trailer}" at)
+string(LENGTH "${trailer}" length)
+string(SUBSTRING "${changelog}" 0 ${at} before)
+math(EXPR after "${at} + ${length}")
+string(SUBSTRING "${changelog}" ${after} -1 after)
+string(REGEX REPLACE ">  .*$" ">  ${ORVENDA_SOURCE_DATE_RFC2822}" trailer "${trailer}")
+set(changelog "${before}${trailer}${after}")
+set(changelog_dated ${PROJECT_BINARY_DIR}/debian/changelog)
+if(EXISTS ${changelog_dated})
+  file(READ ${changelog_dated} written)
+else()
+  set(written "")
+endif()
+if(NOT written STREQUAL changelog)
+  file(WRITE ${changelog_dated} "${changelog}")
+endif()
+unset(changelog_source)
+unset(changelog)
+unset(trailer)
+unset(at)
+unset(length)
+unset(before)
+unset(after)
+unset(written)
 
 install(TARGETS tarnel lirrow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/man/tarnel.1 ${PROJECT_BINARY_DIR}/man/lirrow.1
@@ -8,7 +46,7 @@ install(FILES ${PROJECT_BINARY_DIR}/man/tarnel.1 ${PROJECT_BINARY_DIR}/man/lirro
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The picture the README shows, at the path its link gives.
 install(FILES ${PROJECT_SOURCE_DIR}/web/screenshot-menu.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/web)
-install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${PROJECT_SOURCE_DIR}/cmake/debian/changelog
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${changelog_dated}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
@@ -66,9 +104,12 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # packing, to make it a Debian tree: manual pages and the changelog gzipped
 # (gzip -9n, so the package is reproducible), the uninstall script and its
 # list left out (dpkg removes the package), and lintian's override for the
-# Windows-1250 example outputs added.
+# Windows-1250 example outputs added. Then every mode is set as Debian wants
+# it whatever the umask, and SOURCE_DATE_EPOCH is set for the packing: CPack
+# gives the files and the archives that time.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-debian-tree.cmake @ONLY CONTENT [[
 if(CPACK_GENERATOR STREQUAL "DEB")
+  set(ENV{SOURCE_DATE_EPOCH} "@ORVENDA_SOURCE_DATE_EPOCH@")
   if(NOT CPACK_TEMPORARY_INSTALL_DIRECTORY)
     message(FATAL_ERROR "CPack gave no staging directory")
   endif()
@@ -88,6 +129,15 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   file(MAKE_DIRECTORY "${root}/@CMAKE_INSTALL_DATADIR@/lintian/overrides")
   file(COPY_FILE "@PROJECT_SOURCE_DIR@/cmake/debian/lintian-overrides"
        "${root}/@CMAKE_INSTALL_DATADIR@/lintian/overrides/@CPACK_PACKAGE_NAME@")
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${entry}" OR entry MATCHES "/@CMAKE_INSTALL_BINDIR@/[^/]*$")
+      file(CHMOD "${entry}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+           GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    else()
+      file(CHMOD "${entry}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    endif()
+  endforeach()
 endif()
 ]])
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-debian-tree.cmake)

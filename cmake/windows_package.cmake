@@ -17,4 +17,18 @@ set(CPACK_PACKAGE_NAME "orvenda")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME "orvenda-${PROJECT_VERSION}-win64")
 set(CPACK_STRIP_FILES ON)
+# The zip CPack packs carries its packer's times, owner and folder order:
+# repacked after CPack, it follows from the files alone (cmake/repack-zip.py).
+find_program(ORVENDA_PYTHON3 python3 REQUIRED)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-repack-zip.cmake @ONLY CONTENT [[
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  execute_process(COMMAND "@ORVENDA_PYTHON3@" "@PROJECT_SOURCE_DIR@/cmake/repack-zip.py"
+                          "@ORVENDA_SOURCE_DATE_EPOCH@" "${package}"
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "repacking ${package} failed: ${status}")
+  endif()
+endforeach()
+]])
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-repack-zip.cmake)
 include(CPack)

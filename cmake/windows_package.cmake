@@ -17,6 +17,12 @@ set(CPACK_PACKAGE_NAME "orvenda")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME "orvenda-${PROJECT_VERSION}-win64")
 set(CPACK_STRIP_FILES ON)
+# The linker leaves the executables' header time zero (CMakeLists.txt), but
+# Debian's mingw-w64 strip writes one again: SOURCE_DATE_EPOCH, or the
+# current time when it is unset. Set to 0 while CPack installs and strips,
+# it keeps the header's time zero.
+file(WRITE ${PROJECT_BINARY_DIR}/cpack-windows-project.cmake "set(ENV{SOURCE_DATE_EPOCH} 0)\n")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-windows-project.cmake)
 # The zip CPack packs carries its packer's times, owner and folder order:
 # repacked after CPack, it follows from the files alone (cmake/repack-zip.py).
 find_program(ORVENDA_PYTHON3 python3 REQUIRED)

@@ -23,7 +23,10 @@ class InputError : public std::runtime_error {
 // input: " and reason. The reason is worded as the C library words it
 // (strerror), on every system.
 inline InputError standardInputError(std::string_view reason) {
-  return InputError("cannot read standard input: " + std::string(reason));
+  // Named, not returned as a temporary: the constructor is explicit, and a
+  // braced return would not compile.
+  InputError error("cannot read standard input: " + std::string(reason));
+  return error;
 }
 
 // How long ByteSource::peek may wait for a byte that has not arrived yet.

@@ -15,7 +15,10 @@ class OutputError : public std::runtime_error {
 // standard output: " and reason. The reason is worded as the C library words
 // it (strerror), on every system.
 inline OutputError standardOutputError(std::string_view reason) {
-  return OutputError("cannot write to standard output: " + std::string(reason));
+  // Named, not returned as a temporary: the constructor is explicit, and a
+  // braced return would not compile.
+  OutputError error("cannot write to standard output: " + std::string(reason));
+  return error;
 }
 
 // Takes screen text in order and passes it on whole: put returns only once

@@ -1,5 +1,6 @@
-# Install rules for both programs, their manual pages, the README and the
-# example sessions, and the Debian package that CPack builds from them.
+# Install rules for both programs, their manual pages, the README with the
+# documents it links to, the example sessions, and the Debian package that
+# CPack builds from them.
 include(GNUInstallDirs)
 
 install(TARGETS tarnel lirrow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,5 +1,6 @@
-# Install rules for both programs, their manual pages, the README and the
-# example sessions, and the Debian package that CPack builds from them.
+# Install rules for both programs, their manual pages, the README with the
+# documents it links to, the example sessions, and the Debian package that
+# CPack builds from them.
 include(GNUInstallDirs)
 # Folders the install makes get the same mode under any umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -44,6 +45,11 @@ install(TARGETS tarnel lirrow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/man/tarnel.1 ${PROJECT_BINARY_DIR}/man/lirrow.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documents the README links to, at the paths its links give.
+install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/CONTRIBUTING.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc
+        FILES_MATCHING PATTERN "*.md")
 # The picture the README shows, at the path its link gives.
 install(FILES ${PROJECT_SOURCE_DIR}/web/screenshot-menu.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/web)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${changelog_dated}

@@ -18,4 +18,14 @@ inline constexpr InputWait kEscapeWait{50};
 // wait, is 27 (kEscape). Returns kEndOfInput when input has ended. Takes from
 // input only the bytes of the key it returns: the next call starts with the
 // next key.
+//
+// What a platform hands over for one key press: a typed character as its one
+// Windows-1250 byte (0x81 for one the code page lacks) on a Windows console,
+// in the page and at a POSIX terminal in a UTF-8 locale (Utf8TerminalSource);
+// other keys as the escape sequences an xterm sends (key_event_bytes.h on
+// Windows). A POSIX terminal in another locale hands over whatever it sends:
+// Windows-1250 bytes under `LC_ALL=C luit -encoding CP1250`, or UTF-8, which
+// is still one key. The bytes of one key press must arrive within the escape
+// wait of each other, so a layer that makes them from key events hands each
+// event's bytes over together.
 int decodeKey(ByteSource& input);

@@ -33,10 +33,19 @@
 #include "output_sink.h"
 
 struct StreamConsoleMode {
-  bool terminalInput = false;  // decode keys and edit lines with echo
-  bool clearCodes = false;     // clearScreen writes the ANSI sequence
+  // Decode keys and edit lines with echo. A layer sets it exactly when
+  // standard input is an interactive terminal or console. In script mode (a
+  // pipe, a file, nothing) it is not set, and a key is one byte.
+  bool terminalInput = false;
+  // clearScreen writes kClearScreenCodes (terminal_codes.h), whole and in one
+  // piece of text. A layer sets it only where standard output is a screen
+  // that clears. A screen that does not take those codes gets a sink in
+  // front that takes them out and clears another way (ConsoleScreenSink on
+  // Windows).
+  bool clearCodes = false;
   // Where the line editor echoes when that is not the screen output (the
   // terminal itself when standard output is redirected); null: the output.
+  // It is a best-effort sink: it drops what it cannot write.
   OutputSink* echo = nullptr;
 };
 

@@ -20,5 +20,7 @@ using MemoryCeiling = std::uint64_t (*)();
 // The memory the system lets the process use and can give it now: on Linux
 // the least of RLIMIT_AS, the available memory and free swap, and the room
 // under its control group's limits; on Windows what the system can commit
-// now, the address space left and the room a job's limits leave.
+// now, the address space left and the room a job's limits leave; in
+// WebAssembly the memory's maximum less what the heap holds. Each system's
+// definition is in tarnel/posix/, tarnel/windows/ or tarnel/web/.
 std::uint64_t platformMemoryCeiling();

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
-#include <string>
 
 namespace {
 
@@ -64,7 +63,7 @@ std::size_t FdByteSource::readMore(std::span<unsigned char> room) {
     if (error == EIO || error == EBADF) {
       return 0;
     }
-    throw InputError(std::string("cannot read standard input: ") + std::strerror(error));
+    throw standardInputError(std::strerror(error));
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 void FdOutputSink::put(std::string_view text) {
   while (!text.empty()) {
@@ -23,7 +22,7 @@ void FdOutputSink::put(std::string_view text) {
       if (bestEffort_) {
         return;
       }
-      throw OutputError(std::string("cannot write to standard output: ") + std::strerror(errno));
+      throw standardOutputError(std::strerror(errno));
     }
     text.remove_prefix(static_cast<std::size_t>(written));
   }

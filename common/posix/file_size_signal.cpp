@@ -2,17 +2,15 @@
 
 #include <unistd.h>
 
+#include "end_by_signal.h"
+
 namespace {
 
 void onFileSizeSignal(int signal, siginfo_t* info, void* /*context*/) {
   if (isFileSizeLimitSignal(*info)) {
     return;  // the write that caused it fails with EFBIG
   }
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  ::sigaction(signal, &byDefault, nullptr);
-  static_cast<void>(::raise(signal));  // delivered when this handler returns: ends the process
+  endByDefaultAction(signal);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstddef>
 
+#include "end_by_signal.h"
 #include "file_size_signal.h"
 
 namespace {
@@ -97,8 +98,7 @@ void onEndingSignal(int signal, siginfo_t* info, void* /*context*/) {
   if (mayTouchTerminal()) {
     restoreOriginal();
   }
-  setHandler(signal, SIG_DFL);
-  static_cast<void>(::raise(signal));  // delivered when this handler returns: ends the process
+  endByDefaultAction(signal);
 }
 
 // Remembers what handles signal, unless it is ignored; true when it was

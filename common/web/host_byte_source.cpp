@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #include "host_calls.h"
 
@@ -37,7 +36,7 @@ std::size_t HostByteSource::readMore(std::span<unsigned char> room) {
     if (count == kHostInputEnded || count == -EIO || count == -EBADF) {
       return 0;
     }
-    throw InputError(std::string("cannot read standard input: ") + std::strerror(-count));
+    throw standardInputError(std::strerror(-count));
   }
 }
 

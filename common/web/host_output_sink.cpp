@@ -1,7 +1,6 @@
 #include "host_output_sink.h"
 
 #include <cstring>
-#include <string>
 
 #include "host_calls.h"
 #include "out_of_memory_reserve.h"
@@ -14,6 +13,6 @@ void HostOutputSink::put(std::string_view text) {
   // why it could not.
   const int result = orvenda_host_write(text.data(), text.size());
   if (result < 0) {
-    throw OutputError(std::string("cannot write to standard output: ") + std::strerror(-result));
+    throw standardOutputError(std::strerror(-result));
   }
 }

@@ -26,7 +26,7 @@ void ConsoleKeySource::readEvents() {
   DWORD count = 0;
   if (::ReadConsoleInputW(console_, batch_.data(), static_cast<DWORD>(batch_.size()), &count) ==
       0) {
-    throw InputError("cannot read standard input: " + systemErrorText(::GetLastError()));
+    throw standardInputError(systemErrorText(::GetLastError()));
   }
   if (taken_ == pending_.size()) {
     pending_.clear();
@@ -63,7 +63,7 @@ int ConsoleKeySource::peek(InputWait wait) {
       return kTimeout;
     }
     if (waited == WAIT_FAILED) {
-      throw InputError("cannot read standard input: " + systemErrorText(::GetLastError()));
+      throw standardInputError(systemErrorText(::GetLastError()));
     }
     readEvents();
   }

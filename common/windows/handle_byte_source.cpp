@@ -1,7 +1,6 @@
 #include "handle_byte_source.h"
 
 #include <chrono>
-#include <string>
 
 #include "system_error_text.h"
 
@@ -30,7 +29,7 @@ std::size_t HandleByteSource::readMore(std::span<unsigned char> room) {
       return 0;  // the writer closed the pipe, or there is no input at all
     }
     if (error != ERROR_NO_DATA) {
-      throw InputError("cannot read standard input: " + systemErrorText(error));
+      throw standardInputError(systemErrorText(error));
     }
     // A pipe left non-blocking (PIPE_NOWAIT) by another program, empty for
     // now: wait for its writer, as the POSIX source waits after EAGAIN.

@@ -1,7 +1,6 @@
 #include "handle_output_sink.h"
 
 #include <algorithm>
-#include <string>
 
 #include "out_of_memory_reserve.h"
 #include "system_error_text.h"
@@ -20,7 +19,7 @@ void HandleOutputSink::put(std::string_view text) {
       if (bestEffort_) {
         return;
       }
-      throw OutputError("cannot write to standard output: " + systemErrorText(error));
+      throw standardOutputError(systemErrorText(error));
     }
     if (written == 0) {
       // A write that succeeds and moves nothing: a pipe left non-blocking

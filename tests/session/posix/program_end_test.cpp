@@ -6,25 +6,18 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/left_process_inputs.h"
 #include "support/posix/posix_run_options.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The input the program is given and never reads: none, or more than a
-// pipe holds, which the process it leaves holds open too.
-struct InputCase {
-  const char* name;
-  std::size_t bytes;
-};
-
-class ProgramEnd : public testing::TestWithParam<InputCase> {};
+class ProgramEnd : public testing::TestWithParam<testsupport::LeftProcessInput> {};
 
 TEST_P(ProgramEnd, EndsTheRunThoughAProcessItStartedHoldsItsPipes) {
   const fs::path folder = fs::temp_directory_path() / ("program_end_" + std::to_string(::getpid()));
@@ -58,11 +51,7 @@ TEST_P(ProgramEnd, EndsTheRunThoughAProcessItStartedHoldsItsPipes) {
   EXPECT_EQ(result.errorOutput, "reported\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, ProgramEnd,
-                         testing::Values(InputCase{"None", 0},
-                                         InputCase{"MoreThanAPipeHolds", 1U << 20}),
-                         [](const testing::TestParamInfo<InputCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Inputs, ProgramEnd, testing::ValuesIn(testsupport::kLeftProcessInputs),
+                         testsupport::leftProcessInputName);
 
 }  // namespace

@@ -177,7 +177,8 @@ def main():
                 print(f"{session.__name__}: {failure}\n--- screen ---\n{screen()}")
                 return 1
             finally:
-                subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True, timeout=TIMEOUT)
+                subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True,
+                               timeout=TIMEOUT)
                 remove_socket()
     print("tarnel.exe at a tmux terminal: all as expected")
     return 0

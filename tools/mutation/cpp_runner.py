@@ -9,10 +9,12 @@ of the next run (from the note kept in the build folder).
 import hashlib
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 import time
 
+import test_selection
 from test_selection import TestSelection
 
 # Which build compiles a folder's C++: the system folders their own, the
@@ -30,8 +32,14 @@ def build_of(path):
     if path.startswith("web/"):
         return BUILDS["web"]
     parts = path.split("/")
+    if parts[0] == "cmake" and "windows" in path or "toolchains" in parts:
+        return BUILDS["windows"]  # the Windows package's rules, the cross compiler's settings
     system = parts[1] if len(parts) > 2 and parts[1] in BUILDS else "posix"
     return BUILDS[system]
+
+
+def is_compiled(path):
+    return path.endswith((".cpp", ".h"))
 
 
 class SourceRestorer:
@@ -268,9 +276,54 @@ class CppRunner:
             json.dump({"state": state, "times": self.stage_times[build_dir]}, file)
         self.log(f"{build_dir}: {len(numbers)} tests cover the files, {self.baseline[build_dir]:.0f} s unmutated")
 
+    def custom_outputs(self, build_dir, path):
+        """The files the build's own steps (add_custom_command) make from a
+        file, or all of them for a CMake file that configures the build:
+        what a mutant's build must make afresh, so that a file it no longer
+        makes is missing, not left from an earlier build."""
+        graph = self.selection(build_dir).graph
+        source = os.path.join(self.root, path)
+        made = graph.custom_outputs()
+        if test_selection.configures_build(graph, source):
+            return made
+        return {output for output in made if source in graph.inputs(output)}
+
+    @staticmethod
+    def _remove(outputs):
+        for output in outputs:
+            if os.path.isdir(output) and not os.path.islink(output):
+                shutil.rmtree(output, ignore_errors=True)
+            elif os.path.lexists(output):
+                os.remove(output)
+
+    def _run_stages(self, build_dir, numbers, targets, environment, deadline):
+        """(status, failed stage, output) of the tests, a program at a time."""
+        selection = self.selection(build_dir)
+        for stage in self._stages(build_dir, numbers):
+            needed = set().union(*(selection.files_run_by(n) for n in stage)) & targets
+            if needed:  # node runs a page script's own tests from the source tree
+                built = self._build(build_dir, needed, environment)
+                if built.returncode != 0:
+                    return "not compiled", stage, built.stdout
+            status, output = self._test(build_dir, stage, environment, deadline - time.monotonic())
+            if status in ("timeout", "failed"):
+                return status, stage, output
+        return "survived", None, ""
+
+    def _failed_numbers(self, build_dir, stage, output):
+        """The tests of a stage that failed, by ctest's summary; the whole
+        stage when it ran as one process (its tests take seconds)."""
+        if self.selection(build_dir).one_process_run(stage) is not None:
+            return stage
+        names = set(_failed_tests(output, everything=True).split(", "))
+        failed = [n for n in stage if self.selection(build_dir).tests[n - 1][1] in names]
+        return failed or stage
+
     def run(self, mutant):
         """Status of one mutant: killed, survived, timeout (killed), no tests
-        (survived: nothing covers the file) or not compiled."""
+        (survived: nothing covers the file), not compiled, or unsettled: a
+        test that failed under the mutant failed again on the tree without
+        it (or ran out of time there), so its failure tells nothing."""
         path = mutant["file"]
         build_dir, extra = build_of(path)
         environment = self._environment(extra)
@@ -279,28 +332,35 @@ class CppRunner:
         numbers, targets = self.selection(build_dir).covering(os.path.join(self.root, path))
         if not numbers:
             return "no tests", ""
+        made_afresh = set() if is_compiled(path) else self.custom_outputs(build_dir, path)
+        limit = 3 * self.baseline[build_dir] + 30
         restorer = self.restorer(build_dir)
         original = restorer.apply(path, mutant["line"], mutant["original"], mutant["mutated"],
-                                       mutant.get("end_line"))
+                                  mutant.get("end_line"))
         try:
             # Each group's programs are built just before its tests run: a
             # mutant the quick tests catch costs no link of the others.
-            deadline = time.monotonic() + 3 * self.baseline[build_dir] + 30
-            selection = self.selection(build_dir)
-            for stage in self._stages(build_dir, numbers):
-                needed = set().union(*(selection.files_run_by(n) for n in stage)) & targets
-                if needed:  # node runs a page script's own tests from the source tree
-                    built = self._build(build_dir, needed, environment)
-                    if built.returncode != 0:
-                        return "not compiled", ""
-                status, output = self._test(build_dir, stage, environment, deadline - time.monotonic())
-                if status == "timeout":
-                    return "timeout", ""
-                if status == "failed":
-                    return "killed", _failed_tests(output)
-            return "survived", ""
+            self._remove(made_afresh)
+            status, stage, output = self._run_stages(build_dir, numbers, targets, environment,
+                                                     time.monotonic() + limit)
         finally:
             restorer.restore(path, original)
+            self._remove(made_afresh)
+        if status == "not compiled":
+            return "not compiled", ""
+        if status == "survived":
+            return "survived", ""
+        # A kill counts only when the tests that failed pass without the mutant.
+        failed = self._failed_numbers(build_dir, stage, output)
+        names = _failed_tests(output) if status == "failed" else "ran out of time"
+        needed = set().union(*(self.selection(build_dir).files_run_by(n) for n in failed)) & targets
+        if needed and self._build(build_dir, needed, environment).returncode != 0:
+            return "unsettled", f"{names}; the tree without the mutant does not build"
+        again, _ = self._test(build_dir, failed, environment, limit)
+        if again != "passed":
+            word = "ran out of time" if again == "timeout" else "failed"
+            return "unsettled", f"{names}; {word} again without the mutant"
+        return ("killed", names) if status == "failed" else ("timeout", "")
 
 
 def _read(process):
@@ -308,9 +368,9 @@ def _read(process):
     return process.output_file.read()
 
 
-def _failed_tests(output):
-    """The first failed tests' names, from ctest's summary or GoogleTest's
-    own lines."""
+def _failed_tests(output, everything=False):
+    """The first failed tests' names (all of them with everything), from
+    ctest's summary or GoogleTest's own lines."""
     names = []
     listing = False
     for line in output.splitlines():
@@ -322,4 +382,6 @@ def _failed_tests(output):
             name = line[len("[  FAILED  ] "):].split(", where ")[0].split(" (")[0].strip()
             if name not in names:
                 names.append(name)
+    if everything:
+        return ", ".join(names)
     return ", ".join(names[:3]) if names else "the test program failed"

@@ -3,9 +3,12 @@ from a build step (add_custom_command's OUTPUT, DEPENDS and COMMAND
 arguments, a whole COMMAND of several), a file dropped from install(), an
 entry dropped from a list of files or items (set, list(APPEND), foreach,
 a target's sources) and an option dropped from the compile or link
-options. The tests' own wiring (inside if(ORVENDA_TESTS)) is left alone:
+options. Each mutant names the systems whose build reads its line (the
+branches of if(WIN32), if(EMSCRIPTEN), ...), so that it runs in one of
+them. The tests' own wiring (inside if(ORVENDA_TESTS)) is left alone:
 nothing a user gets comes from it."""
 
+import dataclasses
 import re
 
 from text_mutants import as_mutants
@@ -108,6 +111,70 @@ def _sections(code, spans, keywords):
     return sections
 
 
+SYSTEMS = frozenset({"posix", "windows", "web"})
+_SYSTEM_TESTS = {"WIN32": {"windows"}, "EMSCRIPTEN": {"web"}}
+
+
+def _condition_systems(words):
+    """(the systems on which a condition can hold, whether it tests the
+    system alone), from its WIN32 and EMSCRIPTEN tests joined by AND."""
+    if "OR" in words or any(w in ("(", ")") for w in words):
+        return set(SYSTEMS), False
+    systems = set(SYSTEMS)
+    alone = True
+    index = 0
+    while index < len(words):
+        negated = words[index] == "NOT"
+        word = words[index + 1] if negated and index + 1 < len(words) else words[index]
+        if word in _SYSTEM_TESTS:
+            systems &= (SYSTEMS - _SYSTEM_TESTS[word]) if negated else _SYSTEM_TESTS[word]
+        elif word != "AND":
+            alone = False
+        index += 2 if negated else 1
+    return systems, alone
+
+
+def systems_by_line(text):
+    """{line: the systems whose build reads that line}, from the if(),
+    elseif() and else() branches that test WIN32 or EMSCRIPTEN."""
+    code = _code(text)
+    stack = []  # for each open if: [this branch's systems, the systems its branches so far take whole]
+    changes = []
+    for match in _COMMAND.finditer(code):
+        line_start = code.rfind("\n", 0, match.start()) + 1
+        if code[line_start : match.start()].strip():
+            continue
+        name = match.group(1).lower()
+        if name not in ("if", "elseif", "else", "endif"):
+            continue
+        arguments, _ = _arguments(code, match.end() - 1)
+        words = [code[a:b] for a, b in arguments]
+        if name == "if":
+            systems, alone = _condition_systems(words)
+            stack.append([systems, set(systems) if alone else set()])
+        elif name in ("elseif", "else") and stack:
+            systems, alone = _condition_systems(words) if name == "elseif" else (set(SYSTEMS), True)
+            systems -= stack[-1][1]
+            stack[-1][0] = systems
+            if alone:
+                stack[-1][1] |= systems
+        elif name == "endif" and stack:
+            stack.pop()
+        here = set(SYSTEMS)
+        for branch, _ in stack:
+            here &= branch
+        changes.append((code.count("\n", 0, match.start()) + 1, frozenset(here)))
+    lines = {}
+    current = SYSTEMS
+    number_of_lines = text.count("\n") + 1
+    changes_at = dict(changes)
+    for number in range(1, number_of_lines + 1):
+        lines[number] = current
+        if number in changes_at:
+            current = changes_at[number]
+    return lines
+
+
 def cmake_mutants(text, line_numbers=None):
     code = _code(text)
     spans = []
@@ -190,4 +257,5 @@ def cmake_mutants(text, line_numbers=None):
             first = 1 if name.startswith("target_") else 0
             entries = [a for a in arguments[first:] if code[a[0] : a[1]] not in _SCOPE_KEYWORDS]
             drop_entries("option dropped", entries)
-    return as_mutants(text, spans, line_numbers)
+    systems = systems_by_line(text)
+    return [dataclasses.replace(m, systems=systems[m.line]) for m in as_mutants(text, spans, line_numbers)]

@@ -38,6 +38,28 @@ def build_of(path):
     return BUILDS[system]
 
 
+_SYSTEM_ORDER = ("posix", "windows", "web")
+
+
+def build_for(path, systems=None):
+    """The build folder a mutant of the file runs in: the file's own
+    build, or, for a line only some systems' builds read (a CMake branch),
+    the first of those."""
+    build_dir = build_of(path)[0]
+    if systems:
+        own = next(name for name, (folder, _) in BUILDS.items() if folder == build_dir)
+        if own not in systems:
+            build_dir = BUILDS[next(s for s in _SYSTEM_ORDER if s in systems)][0]
+    return build_dir
+
+
+def build_of_mutant(mutant):
+    """(build folder, environment) of a mutant: its "build" when it names one."""
+    if mutant.get("build"):
+        return next(v for v in BUILDS.values() if v[0] == mutant["build"])
+    return build_of(mutant["file"])
+
+
 def is_compiled(path):
     return path.endswith((".cpp", ".h"))
 
@@ -113,8 +135,7 @@ class CppRunner:
             self.selections[build_dir] = TestSelection(os.path.join(self.root, build_dir))
         return self.selections[build_dir]
 
-    def available(self, path):
-        build_dir, _ = build_of(path)
+    def available(self, build_dir):
         return os.path.exists(os.path.join(self.root, build_dir, "build.ninja"))
 
     def _build(self, build_dir, targets, environment):
@@ -325,7 +346,7 @@ class CppRunner:
         test that failed under the mutant failed again on the tree without
         it (or ran out of time there), so its failure tells nothing."""
         path = mutant["file"]
-        build_dir, extra = build_of(path)
+        build_dir, extra = build_of_mutant(mutant)
         environment = self._environment(extra)
         if build_dir not in self.baseline:
             self.prepare(build_dir, [path])

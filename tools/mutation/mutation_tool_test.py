@@ -463,12 +463,12 @@ class ShardByBuildTest(unittest.TestCase):
                 ("web/index.html", 4), ("web/page.css", 2)) for i in range(n)]
 
     @staticmethod
-    def build_of(path):
-        return cpp_runner.build_of(path)[0]
+    def build_of(mutant):
+        return cpp_runner.build_of_mutant(mutant)[0]
 
     def test_each_shard_one_build_the_slow_builds_more_shards(self):
         parts = [sampling.shard(self.MUTANTS, i, 5, self.build_of) for i in range(1, 6)]
-        self.assertEqual([sorted({self.build_of(m["file"]) for m in p}) for p in parts],
+        self.assertEqual([sorted({self.build_of(m) for m in p}) for p in parts],
                          [["build"], ["build-web"], ["build-web"], ["build-web"], ["build-windows"]])
         self.assertEqual(sorted(m["file"] + str(m["line"]) for p in parts for m in p),
                          sorted(m["file"] + str(m["line"]) for m in self.MUTANTS))
@@ -483,7 +483,18 @@ class ShardByBuildTest(unittest.TestCase):
                             ("web/CMakeLists.txt", "build-web"), ("cmake/windows_package.cmake", "build-windows"),
                             ("cmake/packaging.cmake", "build"), ("CMakeLists.txt", "build")):
             with self.subTest(path=path):
-                self.assertEqual(self.build_of(path), build)
+                self.assertEqual(self.build_of({"file": path}), build)
+
+    def test_a_cmake_line_runs_in_a_build_that_reads_it(self):
+        text = "set(a x y)\nif(WIN32)\n  set(b x y)\nelseif(EMSCRIPTEN)\n  set(c x y)\nelse()\n  set(d x y)\nendif()\n"
+        systems = {m.line: m.systems for m in cmake_mutants.cmake_mutants(text)}
+        self.assertEqual(systems, {1: cmake_mutants.SYSTEMS, 3: {"windows"}, 5: {"web"}, 7: {"posix"}})
+        self.assertEqual([cpp_runner.build_for("tarnel/CMakeLists.txt", systems[n]) for n in (1, 3, 5, 7)],
+                         ["build", "build-windows", "build-web", "build"])
+        self.assertEqual(cpp_runner.build_for("web/CMakeLists.txt", cmake_mutants.SYSTEMS), "build-web")
+        text = "if(ORVENDA_HARDEN AND NOT WIN32 AND NOT EMSCRIPTEN)\n  set(e x y)\nendif()\nif(A OR WIN32)\n  set(f x y)\nendif()\n"
+        systems = {m.line: m.systems for m in cmake_mutants.cmake_mutants(text)}
+        self.assertEqual(systems, {2: {"posix"}, 5: cmake_mutants.SYSTEMS})
 
 
 class ReportTest(unittest.TestCase):

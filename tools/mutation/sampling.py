@@ -68,22 +68,25 @@ def shard(mutants, index, count, build_of=None):
     whole files, the largest first, each given to the shard with the fewest
     mutants so far, so that shards in worktrees of their own share the work
     evenly and together run exactly the mutants of the whole run. With
-    build_of (a file's build folder) and at least one shard a build, each
-    shard takes the files of one build only, so that its worktree needs that
-    build alone: the builds get shards in proportion to what their mutants
-    cost (BUILD_WEIGHTS), one each at least, in the order of their names."""
-    files = []
+    build_of (a mutant's build folder) and at least one shard a build, each
+    shard takes the mutants of one build only, so that its worktree needs
+    that build alone: the builds get shards in proportion to what their
+    mutants cost (BUILD_WEIGHTS), one each at least, in the order of their
+    names, and a file whose mutants run in several builds is a unit in each."""
+    unit_of = (lambda m: (m["file"], build_of(m))) if build_of else (lambda m: (m["file"], None))
+    units = []
     sizes = {}
     for mutant in mutants:
-        if mutant["file"] not in sizes:
-            files.append(mutant["file"])
-            sizes[mutant["file"]] = 0
-        sizes[mutant["file"]] += 1
-    builds = sorted({build_of(f) for f in files}) if build_of else []
+        unit = unit_of(mutant)
+        if unit not in sizes:
+            units.append(unit)
+            sizes[unit] = 0
+        sizes[unit] += 1
+    builds = sorted({build for _, build in units}) if build_of else []
     if not build_of or len(builds) > count:
-        owner = _spread(files, sizes, count)
-        return [m for m in mutants if owner[m["file"]] == index - 1]
-    cost = {b: sum(sizes[f] for f in files if build_of(f) == b) * BUILD_WEIGHTS.get(b, 1) for b in builds}
+        owner = _spread(units, sizes, count)
+        return [m for m in mutants if owner[unit_of(m)] == index - 1]
+    cost = {b: sum(sizes[u] for u in units if u[1] == b) * BUILD_WEIGHTS.get(b, 1) for b in builds}
     shares = {b: 1 for b in builds}
     for _ in range(count - len(builds)):
         heaviest = max(builds, key=lambda b: (cost[b] / shares[b], b))
@@ -91,8 +94,8 @@ def shard(mutants, index, count, build_of=None):
     first = 0
     for build in builds:
         if first <= index - 1 < first + shares[build]:
-            mine = [f for f in files if build_of(f) == build]
+            mine = [u for u in units if u[1] == build]
             owner = _spread(mine, sizes, shares[build])
-            return [m for m in mutants if owner.get(m["file"]) == index - 1 - first]
+            return [m for m in mutants if owner.get(unit_of(m)) == index - 1 - first]
         first += shares[build]
     return []

@@ -15,6 +15,7 @@ class SpanMutant:
     column: int
     original: str
     mutated: str
+    systems: frozenset = None  # the systems whose build reads the lines, when not all
 
     @property
     def change(self):

@@ -11,7 +11,8 @@ NOT_COUNTED = {"equivalent", "not compiled", "not run", "unsettled"}
 
 
 def mutant_key(mutant):
-    return (mutant["file"], mutant["line"], mutant.get("column", 0), mutant["original"], mutant["mutated"])
+    return (mutant["file"], mutant["line"], mutant.get("column", 0), mutant["original"], mutant["mutated"],
+            mutant.get("build"))
 
 
 def survivors(results):

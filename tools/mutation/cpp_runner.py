@@ -251,6 +251,9 @@ class CppRunner:
         groups and sets the mutants' time limit."""
         _, extra = next(v for v in BUILDS.values() if v[0] == build_dir)
         environment = self._environment(extra)
+        # A run stopped after a CMake file's mutant may have left the build
+        # configured with it: configured again first, the tests read afresh.
+        self._regenerate(build_dir, environment)
         selection = self.selection(build_dir)
         numbers, targets = set(), set()
         for path in files:
@@ -296,6 +299,14 @@ class CppRunner:
         with open(record_path, "w", encoding="utf-8") as file:
             json.dump({"state": state, "times": self.stage_times[build_dir]}, file)
         self.log(f"{build_dir}: {len(numbers)} tests cover the files, {self.baseline[build_dir]:.0f} s unmutated")
+
+    def _regenerate(self, build_dir, environment):
+        """Configures the build again if a CMake file changed since, and
+        reads its tests and graph afresh when it did."""
+        before = os.path.getmtime(os.path.join(self.root, build_dir, "build.ninja"))
+        self._build(build_dir, [os.path.join(self.root, build_dir, "build.ninja")], environment)
+        if os.path.getmtime(os.path.join(self.root, build_dir, "build.ninja")) != before:
+            self.selections.pop(build_dir, None)
 
     def custom_outputs(self, build_dir, path):
         """The files the build's own steps (add_custom_command) make from a
@@ -367,6 +378,8 @@ class CppRunner:
         finally:
             restorer.restore(path, original)
             self._remove(made_afresh)
+            if test_selection.is_cmake(path):
+                self._regenerate(build_dir, environment)
         if status == "not compiled":
             return "not compiled", ""
         if status == "survived":

@@ -225,6 +225,11 @@ class CppRunner:
             os.killpg(process.pid, 9)
             process.communicate()
             return "timeout", ""
+        finally:
+            # A run stopped (Ctrl-C, SIGTERM) leaves no test and no browser behind.
+            if process.poll() is None:
+                os.killpg(process.pid, 9)
+                process.wait()
         return ("passed" if process.returncode == 0 else "failed"), output
 
     def _tree_state(self, stages):

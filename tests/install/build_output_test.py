@@ -5,7 +5,8 @@ file of the programs is compiled with.
 
 ctest runs it in each build, with the environment tests/CMakeLists.txt
 sets: ORVENDA_BUILD_DIR, ORVENDA_SOURCE_DIR, ORVENDA_SYSTEM (posix,
-windows or web), ORVENDA_WERROR and ORVENDA_HARDENED (ON or OFF).
+windows or web), ORVENDA_WERROR and ORVENDA_HARDENED (ON or OFF) and
+ORVENDA_SANITIZE (the sanitizers, or empty).
 """
 
 import json
@@ -97,10 +98,14 @@ class InstallTest(unittest.TestCase):
 
 @unittest.skipUnless(BUILD and SOURCE, "run by ctest, which names the build")
 class CompileSettingsTest(unittest.TestCase):
-    def test_every_file_of_the_programs_compiled_with_the_warnings(self):
+    def test_every_file_of_the_programs_compiled_with_the_warnings_and_sanitizers(self):
         with open(os.path.join(BUILD, "compile_commands.json"), encoding="utf-8") as file:
             entries = json.load(file)
         wanted = ["-Wall", "-Wextra", "-Wpedantic"] + (["-Werror"] if is_on("ORVENDA_WERROR") else [])
+        sanitizers = os.environ.get("ORVENDA_SANITIZE", "")
+        if sanitizers:
+            # A finding ends the test that made it, with a stack that can be read.
+            wanted += [f"-fsanitize={sanitizers}", "-fno-omit-frame-pointer", "-fno-sanitize-recover=all"]
         checked = 0
         for entry in entries:
             source = os.path.relpath(os.path.join(entry["directory"], entry["file"]), SOURCE)

@@ -3,14 +3,16 @@
 // declared size and type, so each icon says both, truly for the file it
 // names, and the sizes are those the install prompts ask for (192 and 512
 // px squares) beside the drawing itself, which scales to any size.
+// The built site's manifest when ORVENDA_SITE names the site, the page's own
+// otherwise.
 //   node --test tests/browser/manifest_icons_test.js
 const {test} = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const manifest =
-    JSON.parse(fs.readFileSync(path.join(__dirname, '../../web/manifest.webmanifest'), 'utf8'));
+const folder = process.env.ORVENDA_SITE || path.join(__dirname, '../../web');
+const manifest = JSON.parse(fs.readFileSync(path.join(folder, 'manifest.webmanifest'), 'utf8'));
 
 test('the app is named Orvenda, in full and short', () => {
   assert.deepEqual({name: manifest.name, short: manifest.short_name}, {name: 'Orvenda', short: 'Orvenda'});

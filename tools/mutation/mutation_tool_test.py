@@ -523,10 +523,12 @@ class ScriptsLoadedTest(unittest.TestCase):
                 file.write("const {test} = require('node:test');\n"
                            "const Flow = require(path.join(__dirname, '../../web/terminal-flow.js'));\n"
                            'import {keyBytes} from "./keys.mjs";\n'
+                           "const manifest = fs.readFileSync(path.join(__dirname, '../../web/manifest.webmanifest'));\n"
                            "const page = 'page.js'; // a name alone: not a path\n")
             self.assertEqual(test_selection.scripts_loaded_by(test_file), {
                 os.path.join(root, "web", "terminal-flow.js"),
                 os.path.join(root, "tests", "browser", "keys.mjs"),
+                os.path.join(root, "web", "manifest.webmanifest"),
             })
             self.assertEqual(test_selection.scripts_loaded_by(os.path.join(root, "missing.js")), set())
 

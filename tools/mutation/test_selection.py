@@ -13,8 +13,9 @@ import os
 import re
 import subprocess
 
-# A script a test file loads: require('../x.js'), path.join(__dirname, '../../web/x.js'), import ... from './x.js'.
-_SCRIPT_NAMED = re.compile(r"""['"]([^'"\n]*\.m?js)['"]""")
+# A file a test script reads or loads by a path relative to itself: require('../x.js'),
+# path.join(__dirname, '../../web/x.webmanifest'), import ... from './x.js'.
+_SCRIPT_NAMED = re.compile(r"""['"](\.\.?/[^'"\n]*\.\w+)['"]""")
 
 
 def _ninja(build_dir, *args):
@@ -120,9 +121,9 @@ def configures_build(graph, source):
 
 
 def scripts_loaded_by(test_file):
-    """Source files a test script names by a path relative to itself (node
-    runs such scripts straight from the source tree, so the build graph
-    does not know them)."""
+    """Source files a test script names by a path relative to itself, "./"
+    or "../" first (node runs such scripts straight from the source tree,
+    so the build graph does not know what they read)."""
     try:
         with open(test_file, encoding="utf-8") as file:
             text = file.read()
@@ -292,8 +293,7 @@ class TestSelection:
             covering_targets = {
                 t for t in self._runs[key] if objects & (self.graph.inputs(t) | {t})
             }
-            if every_test or covering_targets or (source.endswith(".js") and
-                                                  self._script_test_loads(command, source)):
+            if every_test or covering_targets or self._script_test_loads(command, source):
                 numbers.append(number)
                 targets |= self._runs[key]
         return numbers, targets

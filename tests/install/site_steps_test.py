@@ -72,5 +72,31 @@ class SiteStepsTest(unittest.TestCase):
         self.assertEqual(direct_inputs(os.path.join(SOURCE, NPM_STAMP)), {"web/package-lock.json", "web/package.json"})
 
 
+@unittest.skipUnless(BUILD and SOURCE and SYSTEM == "web", "the web build's programs")
+class ProgramLinkTest(unittest.TestCase):
+    # What each program's link must set, and why.
+    SETTINGS = [
+        "-fexceptions",                      # std::bad_alloc thrown and caught as elsewhere
+        "-s ALLOW_MEMORY_GROWTH=1",          # a memory that grows as the table does
+        "-s MAXIMUM_MEMORY=4GB",             # up to WebAssembly's whole 4 GB
+        "-s ABORTING_MALLOC=0",              # a grow refused fails the allocation, no abort
+        "-s MODULARIZE=1",                   # a factory, each call a fresh run
+        "-s ENVIRONMENT=web,node",           # the page and node, nothing else
+        "-s SINGLE_FILE=1",                  # the WebAssembly inside the one file
+        "-s ASYNCIFY_STACK_SIZE=65536",      # the call chain of a dialog within the menu's loop
+    ]
+
+    def test_each_program_linked_with_its_settings_and_the_first_configures_node_path(self):
+        for program, factory in (("tarnel", "createTarnel"), ("lirrow", "createLirrow")):
+            command = subprocess.run(["ninja", "-C", BUILD, "-t", "commands", f"bin/{program}.js"], check=True,
+                                     capture_output=True, text=True).stdout.splitlines()[-1]
+            with self.subTest(program=program):
+                missing = [s for s in self.SETTINGS + [f"-s EXPORT_NAME={factory}"] if f" {s} " not in command]
+                self.assertEqual(missing, [])
+                # emcc's JavaScript optimiser finds acorn through the configure's NODE_PATH,
+                # also in a build run without the preset's environment.
+                self.assertRegex(command, r"-E env NODE_PATH=\S+ \S*em\+\+ ")
+
+
 if __name__ == "__main__":
     unittest.main()

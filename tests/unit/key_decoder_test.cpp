@@ -70,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"LastBeforeTheSurrogates", "\xed\x9f\xbfq", {0xed, 'q'}},
         DecodeCase{"FirstFourByteCodePoint", "\xf0\x90\x80\x80q", {0xf0, 'q'}},
         DecodeCase{"LastCodePoint", "\xf4\x8f\xbf\xbfq", {0xf4, 'q'}},
-        DecodeCase{"AltWindows1250LeadThenLetter", "\x1b\xe6\xb3q", {0xe6, 0xb3, 'q'}}),
+        DecodeCase{"AltWindows1250LeadThenLetter", "\x1b\xe6\xb3q", {0xe6, 0xb3, 'q'}},
+        // A sequence's parameter bytes end at 32: a garbled one eats no more.
+        DecodeCase{"LongestSequence", "\x1b[" + std::string(31, '1') + "~q", {0x80 | '~', 'q'}},
+        DecodeCase{
+            "SequencePastItsBound", "\x1b[" + std::string(32, '1') + "~q", {0x80 | '[', '~', 'q'}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 
 // Every key that is not a plain byte stays above 127 in its low 8 bits, the

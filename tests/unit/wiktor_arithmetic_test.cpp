@@ -173,18 +173,23 @@ TEST_P(WiktorDotTest, ComputesTheSinglePrecisionProduct) {
 
 INSTANTIATE_TEST_SUITE_P(
     Products, WiktorDotTest,
-    testing::Values(DotCase{"Small", {10, 11, 12}, {1, 2, 3}, 68}, DotCase{"Empty", {}, {}, 0},
-                    DotCase{"Negative", {-3, 4}, {5, 6}, 9},
-                    // 16785409 lies halfway between two floats; the tie goes to even.
-                    DotCase{"TieRoundsToEven", {4097}, {4097}, 16785408},
-                    // Each 1 added to 2^24 is a tie that rounds back down.
-                    DotCase{"SmallAddendsLost", {16777216, 1, 1}, {1, 1, 1}, 16777216},
-                    DotCase{"ProductWrapsToZero", {65536}, {65536}, 0},
-                    // 46341^2 wraps to -2147479015, which a float rounds to a multiple of 128.
-                    DotCase{"WrappedProductRounded", {46341}, {46341}, -2147479040},
-                    DotCase{"TotalIntMinFits", {65536}, {32768}, INT_MIN},
-                    DotCase{"SaturatesAboveIntMax", {32768, 32768}, {32768, 32768}, INT_MAX},
-                    DotCase{"SaturatesBelowIntMin", {65536, 65536}, {32768, 32768}, INT_MIN}),
+    testing::Values(
+        DotCase{"Small", {10, 11, 12}, {1, 2, 3}, 68}, DotCase{"Empty", {}, {}, 0},
+        DotCase{"Negative", {-3, 4}, {5, 6}, 9},
+        // 16785409 lies halfway between two floats; the tie goes to even.
+        DotCase{"TieRoundsToEven", {4097}, {4097}, 16785408},
+        // Each 1 added to 2^24 is a tie that rounds back down.
+        DotCase{"SmallAddendsLost", {16777216, 1, 1}, {1, 1, 1}, 16777216},
+        // 2^24 + 1 is no float: added to 1 with one rounding it
+        // makes 2^24 + 2, which is one; two roundings lose the 2.
+        DotCase{"ProductPastTheFloatsAddedExactly", {1, 16777217}, {1, 1}, 16777218},
+        DotCase{"NegativeProductPastTheFloatsAddedExactly", {-1, -16777217}, {1, 1}, -16777218},
+        DotCase{"ProductWrapsToZero", {65536}, {65536}, 0},
+        // 46341^2 wraps to -2147479015, which a float rounds to a multiple of 128.
+        DotCase{"WrappedProductRounded", {46341}, {46341}, -2147479040},
+        DotCase{"TotalIntMinFits", {65536}, {32768}, INT_MIN},
+        DotCase{"SaturatesAboveIntMax", {32768, 32768}, {32768, 32768}, INT_MAX},
+        DotCase{"SaturatesBelowIntMin", {65536, 65536}, {32768, 32768}, INT_MIN}),
     [](const testing::TestParamInfo<DotCase>& info) { return info.param.name; });
 
 TEST(WiktorDotTest, SameVectorAsBothOperands) {

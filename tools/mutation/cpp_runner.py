@@ -9,10 +9,12 @@ of the next run (from the note kept in the build folder).
 import hashlib
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 import time
 
+import test_selection
 from test_selection import TestSelection
 
 # Which build compiles a folder's C++: the system folders their own, the
@@ -30,8 +32,36 @@ def build_of(path):
     if path.startswith("web/"):
         return BUILDS["web"]
     parts = path.split("/")
+    if parts[0] == "cmake" and "windows" in path or "toolchains" in parts:
+        return BUILDS["windows"]  # the Windows package's rules, the cross compiler's settings
     system = parts[1] if len(parts) > 2 and parts[1] in BUILDS else "posix"
     return BUILDS[system]
+
+
+_SYSTEM_ORDER = ("posix", "windows", "web")
+
+
+def build_for(path, systems=None):
+    """The build folder a mutant of the file runs in: the file's own
+    build, or, for a line only some systems' builds read (a CMake branch),
+    the first of those."""
+    build_dir = build_of(path)[0]
+    if systems:
+        own = next(name for name, (folder, _) in BUILDS.items() if folder == build_dir)
+        if own not in systems:
+            build_dir = BUILDS[next(s for s in _SYSTEM_ORDER if s in systems)][0]
+    return build_dir
+
+
+def build_of_mutant(mutant):
+    """(build folder, environment) of a mutant: its "build" when it names one."""
+    if mutant.get("build"):
+        return next(v for v in BUILDS.values() if v[0] == mutant["build"])
+    return build_of(mutant["file"])
+
+
+def is_compiled(path):
+    return path.endswith((".cpp", ".h"))
 
 
 class SourceRestorer:
@@ -105,8 +135,7 @@ class CppRunner:
             self.selections[build_dir] = TestSelection(os.path.join(self.root, build_dir))
         return self.selections[build_dir]
 
-    def available(self, path):
-        build_dir, _ = build_of(path)
+    def available(self, build_dir):
         return os.path.exists(os.path.join(self.root, build_dir, "build.ninja"))
 
     def _build(self, build_dir, targets, environment):
@@ -196,6 +225,11 @@ class CppRunner:
             os.killpg(process.pid, 9)
             process.communicate()
             return "timeout", ""
+        finally:
+            # A run stopped (Ctrl-C, SIGTERM) leaves no test and no browser behind.
+            if process.poll() is None:
+                os.killpg(process.pid, 9)
+                process.wait()
         return ("passed" if process.returncode == 0 else "failed"), output
 
     def _tree_state(self, stages):
@@ -222,6 +256,9 @@ class CppRunner:
         groups and sets the mutants' time limit."""
         _, extra = next(v for v in BUILDS.values() if v[0] == build_dir)
         environment = self._environment(extra)
+        # A run stopped after a CMake file's mutant may have left the build
+        # configured with it: configured again first, the tests read afresh.
+        self._regenerate(build_dir, environment)
         selection = self.selection(build_dir)
         numbers, targets = set(), set()
         for path in files:
@@ -268,39 +305,101 @@ class CppRunner:
             json.dump({"state": state, "times": self.stage_times[build_dir]}, file)
         self.log(f"{build_dir}: {len(numbers)} tests cover the files, {self.baseline[build_dir]:.0f} s unmutated")
 
+    def _regenerate(self, build_dir, environment):
+        """Configures the build again if a CMake file changed since, and
+        reads its tests and graph afresh when it did."""
+        before = os.path.getmtime(os.path.join(self.root, build_dir, "build.ninja"))
+        self._build(build_dir, [os.path.join(self.root, build_dir, "build.ninja")], environment)
+        if os.path.getmtime(os.path.join(self.root, build_dir, "build.ninja")) != before:
+            self.selections.pop(build_dir, None)
+
+    def custom_outputs(self, build_dir, path):
+        """The files the build's own steps (add_custom_command) make from a
+        file, or all of them for a CMake file that configures the build:
+        what a mutant's build must make afresh, so that a file it no longer
+        makes is missing, not left from an earlier build."""
+        graph = self.selection(build_dir).graph
+        source = os.path.join(self.root, path)
+        made = graph.custom_outputs()
+        if test_selection.configures_build(graph, source):
+            return made
+        return {output for output in made if source in graph.inputs(output)}
+
+    @staticmethod
+    def _remove(outputs):
+        for output in outputs:
+            if os.path.isdir(output) and not os.path.islink(output):
+                shutil.rmtree(output, ignore_errors=True)
+            elif os.path.lexists(output):
+                os.remove(output)
+
+    def _run_stages(self, build_dir, numbers, targets, environment, deadline):
+        """(status, failed stage, output) of the tests, a program at a time."""
+        selection = self.selection(build_dir)
+        for stage in self._stages(build_dir, numbers):
+            needed = set().union(*(selection.files_run_by(n) for n in stage)) & targets
+            if needed:  # node runs a page script's own tests from the source tree
+                built = self._build(build_dir, needed, environment)
+                if built.returncode != 0:
+                    return "not compiled", stage, built.stdout
+            status, output = self._test(build_dir, stage, environment, deadline - time.monotonic())
+            if status in ("timeout", "failed"):
+                return status, stage, output
+        return "survived", None, ""
+
+    def _failed_numbers(self, build_dir, stage, output):
+        """The tests of a stage that failed, by ctest's summary; the whole
+        stage when it ran as one process (its tests take seconds)."""
+        if self.selection(build_dir).one_process_run(stage) is not None:
+            return stage
+        names = set(_failed_tests(output, everything=True).split(", "))
+        failed = [n for n in stage if self.selection(build_dir).tests[n - 1][1] in names]
+        return failed or stage
+
     def run(self, mutant):
         """Status of one mutant: killed, survived, timeout (killed), no tests
-        (survived: nothing covers the file) or not compiled."""
+        (survived: nothing covers the file), not compiled, or unsettled: a
+        test that failed under the mutant failed again on the tree without
+        it (or ran out of time there), so its failure tells nothing."""
         path = mutant["file"]
-        build_dir, extra = build_of(path)
+        build_dir, extra = build_of_mutant(mutant)
         environment = self._environment(extra)
         if build_dir not in self.baseline:
             self.prepare(build_dir, [path])
         numbers, targets = self.selection(build_dir).covering(os.path.join(self.root, path))
         if not numbers:
             return "no tests", ""
+        made_afresh = set() if is_compiled(path) else self.custom_outputs(build_dir, path)
+        limit = 3 * self.baseline[build_dir] + 30
         restorer = self.restorer(build_dir)
         original = restorer.apply(path, mutant["line"], mutant["original"], mutant["mutated"],
-                                       mutant.get("end_line"))
+                                  mutant.get("end_line"))
         try:
             # Each group's programs are built just before its tests run: a
             # mutant the quick tests catch costs no link of the others.
-            deadline = time.monotonic() + 3 * self.baseline[build_dir] + 30
-            selection = self.selection(build_dir)
-            for stage in self._stages(build_dir, numbers):
-                needed = set().union(*(selection.files_run_by(n) for n in stage)) & targets
-                if needed:  # node runs a page script's own tests from the source tree
-                    built = self._build(build_dir, needed, environment)
-                    if built.returncode != 0:
-                        return "not compiled", ""
-                status, output = self._test(build_dir, stage, environment, deadline - time.monotonic())
-                if status == "timeout":
-                    return "timeout", ""
-                if status == "failed":
-                    return "killed", _failed_tests(output)
-            return "survived", ""
+            self._remove(made_afresh)
+            status, stage, output = self._run_stages(build_dir, numbers, targets, environment,
+                                                     time.monotonic() + limit)
         finally:
             restorer.restore(path, original)
+            self._remove(made_afresh)
+            if test_selection.is_cmake(path):
+                self._regenerate(build_dir, environment)
+        if status == "not compiled":
+            return "not compiled", ""
+        if status == "survived":
+            return "survived", ""
+        # A kill counts only when the tests that failed pass without the mutant.
+        failed = self._failed_numbers(build_dir, stage, output)
+        names = _failed_tests(output) if status == "failed" else "ran out of time"
+        needed = set().union(*(self.selection(build_dir).files_run_by(n) for n in failed)) & targets
+        if needed and self._build(build_dir, needed, environment).returncode != 0:
+            return "unsettled", f"{names}; the tree without the mutant does not build"
+        again, _ = self._test(build_dir, failed, environment, limit)
+        if again != "passed":
+            word = "ran out of time" if again == "timeout" else "failed"
+            return "unsettled", f"{names}; {word} again without the mutant"
+        return ("killed", names) if status == "failed" else ("timeout", "")
 
 
 def _read(process):
@@ -308,9 +407,9 @@ def _read(process):
     return process.output_file.read()
 
 
-def _failed_tests(output):
-    """The first failed tests' names, from ctest's summary or GoogleTest's
-    own lines."""
+def _failed_tests(output, everything=False):
+    """The first failed tests' names (all of them with everything), from
+    ctest's summary or GoogleTest's own lines."""
     names = []
     listing = False
     for line in output.splitlines():
@@ -322,4 +421,6 @@ def _failed_tests(output):
             name = line[len("[  FAILED  ] "):].split(", where ")[0].split(" (")[0].strip()
             if name not in names:
                 names.append(name)
+    if everything:
+        return ", ".join(names)
     return ", ".join(names[:3]) if names else "the test program failed"

@@ -1,4 +1,4 @@
-// Lists the mutants StrykerJS's mutators make of JavaScript files, as JSON on
+// Lists the mutants StrykerJS's mutators and js-operators.mjs make of JavaScript files, as JSON on
 // standard output. Standard input: [{"file": path, "lines": [n, ...] or null}].
 // Lines are 1-based, columns 0-based; a mutant is listed when it starts on one
 // of the lines given.
@@ -14,6 +14,8 @@ const logger = {
   isTraceEnabled: quiet, isDebugEnabled: quiet, isInfoEnabled: quiet,
   trace() {}, debug() {}, info() {}, warn() {}, error() {}, fatal() {},
 };
+
+const {extraMutants} = await import('./js-operators.mjs');
 
 const wanted = JSON.parse(fs.readFileSync(0, 'utf8'));
 const listed = [];
@@ -32,6 +34,10 @@ for (const {file, lines} of wanted) {
       start: {line: start.line + 1, column: start.column},
       end: {line: end.line + 1, column: end.column},
     });
+  }
+  for (const mutant of extraMutants(content)) {
+    if (chosen && !chosen.has(mutant.start.line)) continue;
+    listed.push({file, ...mutant});
   }
 }
 process.stdout.write(JSON.stringify(listed));

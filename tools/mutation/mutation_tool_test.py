@@ -5,16 +5,23 @@ sample.
   python3 -m unittest discover -s tools/mutation -p '*_test.py'
 """
 
+import json
 import os
+import subprocess
 import tempfile
 import unittest
 
 import changed_lines
+import cmake_mutants
 import cpp_mutants
 import cpp_runner
 import equivalents
+import markup_mutants
+import report
 import sampling
 import test_selection
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def mutated_lines(line, previous="x = 1;"):
@@ -59,7 +66,8 @@ class OperatorTest(unittest.TestCase):
         ),
         ("  return false;", ["  return true;"]),
         ("  ++used;", ["  ;", "  --used;"]),
-        ("  std::copy_n(from, n, to);", ["  ;"]),
+        ("  std::copy_n(from, n, to);", ["  ;", "  std::copy_n(0, n, to);", "  std::copy_n(from, 0, to);",
+                                         "  std::copy_n(from, n, 0);"]),
         ("  constexpr std::size_t kRoom = 0x10;", ["  constexpr std::size_t kRoom = 0x11;",
                                                   "  constexpr std::size_t kRoom = 0xf;"]),
         ("  const int big = 100'000;", ["  const int big = 100001;", "  const int big = 99999;"]),
@@ -109,6 +117,220 @@ class OperatorTest(unittest.TestCase):
         text = "const auto deadline =\n    start(a, b);\nif (ready)\n  finish();"
         removed = [n for n, m in cpp_mutants.file_mutants(text) if m.operator == "removed statement"]
         self.assertEqual(removed, [4])
+
+
+class ArgumentOperatorTest(unittest.TestCase):
+    """The C++ operators on one argument: a sizeof of a member, a flag
+    dropped, an argument replaced by 0 or nullptr, an initializer's element
+    left out."""
+
+    def mutants_of(self, text, line, operator, types=None):
+        return sorted(m.mutated.strip() for n, m in cpp_mutants.file_mutants(text, {line}, types)
+                      if m.operator == operator)
+
+    def test_sizeof_of_each_member_the_project_reads_of_the_type(self):
+        elsewhere = "int f(const LIMITS& job) {\n  return job.Basic.Flags + job.Memory;\n}\n"
+        types = cpp_mutants.type_members([elsewhere])
+        text = "LIMITS job{};\nconst BOOL queried = ::Query(nullptr, kind, &job,\n    sizeof job, nullptr);\n"
+        self.assertEqual(self.mutants_of(text, 3, "sizeof member", types),
+                         ["sizeof job.Basic, nullptr);", "sizeof job.Memory, nullptr);"])
+        self.assertEqual(self.mutants_of("MEMORY status{};\nstatus.length = sizeof(status);", 2, "sizeof member"),
+                         ["status.length = sizeof(status.length);"])
+
+    def test_each_flag_of_a_mask_dropped(self):
+        self.assertEqual(self.mutants_of("x = 1;\nconst auto h = open(name, READ | WRITE | SHARE);", 2, "flag dropped"),
+                         ["const auto h = open(name, READ | SHARE);", "const auto h = open(name, READ | WRITE);",
+                          "const auto h = open(name, WRITE | SHARE);"])
+        self.assertEqual(self.mutants_of("x = 1;\nif (a || b) {", 2, "flag dropped"), [])
+
+    def test_arguments_replaced_where_a_zero_or_null_converts(self):
+        text = ("void f(Source& input, int count, const char* name) {\n"
+                "  write(input, count, &buffer, text.data(), job.limit, std::min(a, b), \"text\", 0);\n}")
+        self.assertEqual(self.mutants_of(text, 2, "argument"), sorted([
+            'write(input, 0, &buffer, text.data(), job.limit, std::min(a, b), "text", 0);',
+            'write(input, count, &buffer, text.data(), 0, std::min(a, b), "text", 0);',
+            'write(input, count, &buffer, nullptr, job.limit, std::min(a, b), "text", 0);',
+            'write(input, count, nullptr, text.data(), job.limit, std::min(a, b), "text", 0);',
+        ]))
+
+    def test_a_call_that_goes_on_past_the_line(self):
+        text = "x = 1;\nconst BOOL ok = ::Query(nullptr, kind, &job,\n    size, nullptr);"
+        self.assertEqual(self.mutants_of(text, 2, "argument"), [
+            "const BOOL ok = ::Query(nullptr, 0, &job,", "const BOOL ok = ::Query(nullptr, kind, nullptr,"])
+
+    def test_each_element_of_a_braced_initializer_left_out(self):
+        self.assertEqual(self.mutants_of("x = 1;\nreturn Limits{flags, memory, peak};", 2, "initializer element"),
+                         ["return Limits{flags, memory};", "return Limits{flags, peak};",
+                          "return Limits{memory, peak};"])
+        self.assertEqual(self.mutants_of("x = 1;\nreturn Limits{job.flags, job.memory,", 2, "initializer element"),
+                         ["return Limits{job.flags,", "return Limits{job.memory,"])
+        for line in ("if (ready) {", "auto f = [&] { run(a, b); };", "Limits one{flags};"):
+            with self.subTest(line=line):
+                self.assertEqual(self.mutants_of("x = 1;\n" + line, 2, "initializer element"), [])
+
+
+def js_mutants(source):
+    """(operator, the source as the mutant makes it) of js-operators.mjs."""
+    script = ("import {extraMutants} from %s;\n"
+              "const fs = await import('node:fs');\n"
+              "process.stdout.write(JSON.stringify(extraMutants(fs.readFileSync(0, 'utf8'))));\n"
+              % json.dumps(os.path.join(ROOT, "tools", "mutation", "js-operators.mjs")))
+    listed = json.loads(subprocess.run(["node", "--input-type=module", "-e", script], input=source,
+                                       capture_output=True, text=True, check=True).stdout)
+    lines = source.split("\n")
+    made = []
+    for m in listed:
+        first, last = m["start"]["line"], m["end"]["line"]
+        head = lines[first - 1][: m["start"]["column"]]
+        tail = lines[last - 1][m["end"]["column"]:]
+        made.append((m["mutator"], "\n".join(lines[: first - 1] + [head + m["replacement"] + tail] + lines[last:])))
+    return sorted(made)
+
+
+@unittest.skipUnless(os.path.isdir(os.path.join(ROOT, "web", "node_modules", "@babel", "parser")),
+                     "the page's npm packages are not installed (npm ci in web/)")
+class JavaScriptOperatorTest(unittest.TestCase):
+    """The JavaScript operators StrykerJS lacks, each on a line with every
+    mutant it makes, no more."""
+
+    CASES = [
+        ("PropertyDropped", "shot({path: file, omitBackground: true});",
+         ["shot({omitBackground: true});", "shot({path: file});"]),
+        ("PropertyDropped", "fetch(url, {cache: 'reload'});", []),  # one: StrykerJS empties it
+        ("StatementsSwapped", "async function f() {\n  await open();\n  await start();\n}",
+         ["async function f() {\n  await start();\n  await open();\n}"]),
+        ("StatementsSwapped", "const a = require('a');\nconst b = require('b');", []),
+        ("StatementsSwapped", "const n = count();\nshow(n);", []),  # the second uses the first
+        ("TimerDropped", "setTimeout(retry, 100);", [";"]),
+        ("TimerDropped", "const timer = setInterval(poll, 50);", ["const timer = 0;"]),
+        ("FallbackDropped", "const width = measured || 640;", ["const width = measured;"]),
+        ("FallbackDropped", "const name = given ?? 'tarnel';", ["const name = given;"]),
+        ("PathChanged", "register('service-worker.js', {scope: './'});",
+         ["register('/service-worker.js', {scope: './'});", "register('service-worker.js', {scope: '/'});"]),
+        ("PathChanged", "open('/index.html');", ["open('index.html');"]),
+        ("PathChanged", "load('./keys.js');", ["load('keys.js');"]),
+        ("PathChanged", "const url = `icons/icon-${size}.png`;", ["const url = `/icons/icon-${size}.png`;"]),
+        ("PathChanged", "const p = require('./page.js'); check('image/png', 'a b');", []),
+    ]
+
+    def test_each_operator_gives_exactly_its_mutants(self):
+        for operator, source, expected in self.CASES:
+            with self.subTest(source=source):
+                made = [text for name, text in js_mutants(source) if name == operator]
+                self.assertEqual(made, sorted(expected))
+
+
+class MarkupOperatorTest(unittest.TestCase):
+    """The page's HTML, manifest and style sheet operators."""
+
+    def mutated(self, mutants, operator):
+        return sorted(m.mutated for m in mutants if m.operator == operator)
+
+    def test_content_policy_directive_dropped_and_source_added(self):
+        html = '<meta http-equiv="Content-Security-Policy" content="script-src \'self\'; object-src \'none\'">'
+        mutants = markup_mutants.html_mutants(html)
+        self.assertEqual(self.mutated(mutants, "policy directive dropped"), [
+            '<meta http-equiv="Content-Security-Policy" content="object-src \'none\'">',
+            '<meta http-equiv="Content-Security-Policy" content="script-src \'self\'">'])
+        self.assertEqual(self.mutated(mutants, "policy source added"), [
+            '<meta http-equiv="Content-Security-Policy" content="script-src \'self\' \'unsafe-inline\'; '
+            'object-src \'none\'">',
+            '<meta http-equiv="Content-Security-Policy" content="script-src \'self\'; object-src \'none\' *">'])
+
+    def test_attributes_elements_and_paths(self):
+        html = ('<div id="terminal" lang="pl" hidden></div>\n'
+                '<script src="page.js" defer></script>\n'
+                '<!-- <a href="x.html">in a comment</a> -->\n'
+                '<link rel="icon" href="/icon.svg">\n')
+        mutants = markup_mutants.html_mutants(html)
+        lines = html.split("\n")
+        self.assertEqual(sorted(m.mutated for m in mutants if m.line == 1), [
+            '<div id="terminal" hidden></div>', '<div id="terminal" lang="pl"></div>',
+            '<div lang="pl" hidden></div>'])
+        self.assertEqual(self.mutated(mutants, "path changed"), [
+            '<link rel="icon" href="icon.svg">', '<script src="/page.js" defer></script>'])
+        dropped = [m for m in mutants if m.operator == "element dropped"]
+        self.assertEqual([(m.line, m.end_line, m.mutated) for m in dropped],
+                         [(2, 3, lines[2]), (4, 5, "")])
+        self.assertFalse([m for m in mutants if m.line == 3])
+
+    def test_manifest_field_or_entry_dropped_and_paths_changed_stay_json(self):
+        text = ('{\n  "start_url": "index.html",\n  "scope": "./",\n  "icons": [\n'
+                '    {"src": "icon-192.png", "type": "image/png"},\n    {"src": "icon.svg"}\n  ]\n}\n')
+        mutants = markup_mutants.manifest_mutants(text)
+        lines = text.split("\n")
+        for m in mutants:
+            whole = "\n".join(lines[: m.line - 1] + m.mutated.split("\n") + lines[m.end_line:])
+            with self.subTest(change=m.change):
+                json.loads(whole)
+        changes = sorted((m.operator, m.change) for m in mutants)
+        self.assertIn(("path changed", '"start_url": "index.html", -> "start_url": "/index.html",'), changes)
+        self.assertIn(("path changed", '"scope": "./", -> "scope": "/",'), changes)
+        self.assertIn(("field dropped", '"start_url": "index.html", "scope": "./", -> "scope": "./",'), changes)
+        self.assertIn(("entry dropped", '{"src": "icon-192.png", "type": "image/png"}, {"src": "icon.svg"} -> '
+                                        '{"src": "icon-192.png", "type": "image/png"}'), changes)
+        self.assertNotIn("/image/png", " ".join(m.mutated for m in mutants))
+
+    def test_style_declarations_and_selectors_dropped(self):
+        css = "/* a: b; */\nh1, h2 {\n  margin: 0;\n  color: red !important;\n}\n"
+        mutants = markup_mutants.css_mutants(css)
+        self.assertEqual(sorted((m.operator, m.change) for m in mutants), [
+            ("declaration dropped", "color: red !important; -> color: red;"),
+            ("declaration dropped", "color: red !important; } -> }"),
+            ("declaration dropped", "margin: 0; color: red !important; -> color: red !important;"),
+            ("selector dropped", "h1, h2 { -> h1 {"),
+            ("selector dropped", "h1, h2 { -> h2 {"),
+        ])
+
+
+class CMakeOperatorTest(unittest.TestCase):
+    TEXT = """\
+set(icon_sizes 192 512)
+add_custom_command(
+  OUTPUT ${site}/a.png ${site}/b.png
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${site}/a.png
+  COMMAND node draw.js
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/icon.svg # the drawing
+          draw.js
+  VERBATIM)
+install(FILES README.md LICENSE DESTINATION doc)
+install(FILES only.txt DESTINATION doc)
+if(ORVENDA_TESTS)
+  set(tests a b c)
+endif()
+"""
+
+    def test_each_entry_of_a_build_step_dropped(self):
+        changes = sorted((m.operator, m.change) for m in cmake_mutants.cmake_mutants(self.TEXT))
+        self.assertEqual(changes, [
+            ("command argument dropped", "COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${site}/a.png -> "
+                                         "COMMAND ${CMAKE_COMMAND} -E $<TARGET_FILE:${program}> ${site}/a.png"),
+            ("command argument dropped", "COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${site}/a.png -> "
+                                         "COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}>"),
+            ("command argument dropped", "COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${site}/a.png -> "
+                                         "COMMAND ${CMAKE_COMMAND} -E copy ${site}/a.png"),
+            ("command argument dropped", "COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${site}/a.png -> "
+                                         "COMMAND ${CMAKE_COMMAND} copy $<TARGET_FILE:${program}> ${site}/a.png"),
+            ("command argument dropped", "COMMAND node draw.js -> COMMAND node"),
+            ("command dropped", "COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> ${site}/a.png COMMAND "
+                                "node draw.js -> COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> "
+                                "${site}/a.png"),
+            ("command dropped", "OUTPUT ${site}/a.png ${site}/b.png COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:"
+                                "${program}> ${site}/a.png -> OUTPUT ${site}/a.png ${site}/b.png"),
+            ("dependency dropped", "DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/icon.svg # the drawing -> "
+                                   "DEPENDS # the drawing"),
+            ("dependency dropped", "DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/icon.svg # the drawing draw.js -> "
+                                   "DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/icon.svg"),
+            ("installed file dropped", "install(FILES README.md LICENSE DESTINATION doc) -> "
+                                       "install(FILES LICENSE DESTINATION doc)"),
+            ("installed file dropped", "install(FILES README.md LICENSE DESTINATION doc) -> "
+                                       "install(FILES README.md DESTINATION doc)"),
+            ("installed file dropped", "install(FILES only.txt DESTINATION doc) if(ORVENDA_TESTS) -> if(ORVENDA_TESTS)"),
+            ("list entry dropped", "set(icon_sizes 192 512) -> set(icon_sizes 192)"),
+            ("list entry dropped", "set(icon_sizes 192 512) -> set(icon_sizes 512)"),
+            ("output dropped", "OUTPUT ${site}/a.png ${site}/b.png -> OUTPUT ${site}/a.png"),
+            ("output dropped", "OUTPUT ${site}/a.png ${site}/b.png -> OUTPUT ${site}/b.png"),
+        ])
 
 
 class SourceRestorerTest(unittest.TestCase):
@@ -235,6 +457,63 @@ class SamplingTest(unittest.TestCase):
         self.assertEqual(sampling.shard(chosen, 1, 1), chosen)
 
 
+class ShardByBuildTest(unittest.TestCase):
+    MUTANTS = [{"file": f, "line": i, "mutated": str(i)} for f, n in
+               (("common/a.cpp", 30), ("common/b.cpp", 10), ("common/windows/w.cpp", 8), ("web/page.js", 6),
+                ("web/index.html", 4), ("web/page.css", 2)) for i in range(n)]
+
+    @staticmethod
+    def build_of(mutant):
+        return cpp_runner.build_of_mutant(mutant)[0]
+
+    def test_each_shard_one_build_the_slow_builds_more_shards(self):
+        parts = [sampling.shard(self.MUTANTS, i, 5, self.build_of) for i in range(1, 6)]
+        self.assertEqual([sorted({self.build_of(m) for m in p}) for p in parts],
+                         [["build"], ["build-web"], ["build-web"], ["build-web"], ["build-windows"]])
+        self.assertEqual(sorted(m["file"] + str(m["line"]) for p in parts for m in p),
+                         sorted(m["file"] + str(m["line"]) for m in self.MUTANTS))
+
+    def test_fewer_shards_than_builds_share_files_alone(self):
+        parts = [sampling.shard(self.MUTANTS, i, 2, self.build_of) for i in (1, 2)]
+        self.assertEqual(sum(len(p) for p in parts), len(self.MUTANTS))
+
+    def test_builds_of_the_files(self):
+        for path, build in (("common/key_decoder.cpp", "build"), ("tarnel/windows/job_memory_room.cpp",
+                            "build-windows"), ("common/web/host_library.js", "build-web"),
+                            ("web/CMakeLists.txt", "build-web"), ("cmake/windows_package.cmake", "build-windows"),
+                            ("cmake/packaging.cmake", "build"), ("CMakeLists.txt", "build")):
+            with self.subTest(path=path):
+                self.assertEqual(self.build_of({"file": path}), build)
+
+    def test_a_cmake_line_runs_in_a_build_that_reads_it(self):
+        text = "set(a x y)\nif(WIN32)\n  set(b x y)\nelseif(EMSCRIPTEN)\n  set(c x y)\nelse()\n  set(d x y)\nendif()\n"
+        systems = {m.line: m.systems for m in cmake_mutants.cmake_mutants(text)}
+        self.assertEqual(systems, {1: cmake_mutants.SYSTEMS, 3: {"windows"}, 5: {"web"}, 7: {"posix"}})
+        self.assertEqual([cpp_runner.build_for("tarnel/CMakeLists.txt", systems[n]) for n in (1, 3, 5, 7)],
+                         ["build", "build-windows", "build-web", "build"])
+        self.assertEqual(cpp_runner.build_for("web/CMakeLists.txt", cmake_mutants.SYSTEMS), "build-web")
+        text = "if(ORVENDA_HARDEN AND NOT WIN32 AND NOT EMSCRIPTEN)\n  set(e x y)\nendif()\nif(A OR WIN32)\n  set(f x y)\nendif()\n"
+        systems = {m.line: m.systems for m in cmake_mutants.cmake_mutants(text)}
+        self.assertEqual(systems, {2: {"posix"}, 5: cmake_mutants.SYSTEMS})
+
+
+class ReportTest(unittest.TestCase):
+    def test_unsettled_mutants_apart_from_the_caught_and_the_score(self):
+        def result(path, status, detail=""):
+            return {"file": path, "line": 1, "operator": "o", "change": f"{status} -> x", "status": status,
+                    "detail": detail, "seconds": 1}
+
+        results = [result("web/page.js", "killed"), result("web/page.js", "unsettled", "Browser.page_test; failed "
+                   "again without the mutant"), result("web/page.js", "survived"), result("web/index.html", "killed")]
+        text = report.render("run", results)
+        self.assertIn("web/                     4      2          0         1        0    67%", text)
+        self.assertIn("JavaScript               3      1          0         1        0    50%", text)
+        self.assertIn("HTML                     1      1          0         0        0   100%", text)
+        self.assertIn("Unsettled (a failing test failed again without the mutant): 1\n"
+                      "web/page.js:1: o: unsettled -> x (Browser.page_test; failed again without the mutant)", text)
+        self.assertEqual([r["status"] for r in report.survivors(results)], ["survived"])
+
+
 class ScriptsLoadedTest(unittest.TestCase):
     def test_relative_script_paths_resolved_from_the_test_file(self):
         with tempfile.TemporaryDirectory() as root:
@@ -244,10 +523,12 @@ class ScriptsLoadedTest(unittest.TestCase):
                 file.write("const {test} = require('node:test');\n"
                            "const Flow = require(path.join(__dirname, '../../web/terminal-flow.js'));\n"
                            'import {keyBytes} from "./keys.mjs";\n'
+                           "const manifest = fs.readFileSync(path.join(__dirname, '../../web/manifest.webmanifest'));\n"
                            "const page = 'page.js'; // a name alone: not a path\n")
             self.assertEqual(test_selection.scripts_loaded_by(test_file), {
                 os.path.join(root, "web", "terminal-flow.js"),
                 os.path.join(root, "tests", "browser", "keys.mjs"),
+                os.path.join(root, "web", "manifest.webmanifest"),
             })
             self.assertEqual(test_selection.scripts_loaded_by(os.path.join(root, "missing.js")), set())
 

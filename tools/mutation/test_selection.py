@@ -13,8 +13,9 @@ import os
 import re
 import subprocess
 
-# A script a test file loads: require('../x.js'), path.join(__dirname, '../../web/x.js'), import ... from './x.js'.
-_SCRIPT_NAMED = re.compile(r"""['"]([^'"\n]*\.m?js)['"]""")
+# A file a test script reads or loads by a path relative to itself: require('../x.js'),
+# path.join(__dirname, '../../web/x.webmanifest'), import ... from './x.js'.
+_SCRIPT_NAMED = re.compile(r"""['"](\.\.?/[^'"\n]*\.\w+)['"]""")
 
 
 def _ninja(build_dir, *args):
@@ -39,6 +40,8 @@ class BuildGraph:
         self._objects_of_source = None
         self._targets = None
         self._compile_commands = None
+        self._custom_outputs = None
+        self._all_inputs = None
 
     def _absolute(self, path):
         return os.path.normpath(os.path.join(self.build_dir, path))
@@ -59,6 +62,26 @@ class BuildGraph:
             listed = _ninja(self.build_dir, "inputs", relative).splitlines()
             self._inputs[target] = {self._absolute(path) for path in listed}
         return self._inputs[target]
+
+    def custom_outputs(self):
+        """The files the build's own steps (add_custom_command) make inside
+        the build tree, CMake's utility targets left out."""
+        if self._custom_outputs is None:
+            self._custom_outputs = set()
+            for line in _ninja(self.build_dir, "targets", "rule", "CUSTOM_COMMAND").splitlines():
+                path = self._absolute(line.strip())
+                if path.startswith(self.build_dir + os.sep) and os.sep + "CMakeFiles" + os.sep not in path:
+                    self._custom_outputs.add(path)
+        return self._custom_outputs
+
+    def all_inputs(self):
+        """Every file some output of the build is made from."""
+        if self._all_inputs is None:
+            self._all_inputs = set()
+            for target in self.targets():
+                if target in self.custom_outputs():
+                    self._all_inputs |= self.inputs(target)
+        return self._all_inputs
 
     def compile_commands(self):
         if self._compile_commands is None:
@@ -86,10 +109,21 @@ class BuildGraph:
         return self._objects_of_source
 
 
+def is_cmake(path):
+    return os.path.basename(path) == "CMakeLists.txt" or path.endswith(".cmake")
+
+
+def configures_build(graph, source):
+    """Whether a CMake file is read when the build is configured (a
+    CMakeLists.txt, a module it includes), not run by one of its steps
+    (cmake -P): every test of the build then covers it."""
+    return is_cmake(source) and source not in graph.all_inputs()
+
+
 def scripts_loaded_by(test_file):
-    """Source files a test script names by a path relative to itself (node
-    runs such scripts straight from the source tree, so the build graph
-    does not know them)."""
+    """Source files a test script names by a path relative to itself, "./"
+    or "../" first (node runs such scripts straight from the source tree,
+    so the build graph does not know what they read)."""
     try:
         with open(test_file, encoding="utf-8") as file:
             text = file.read()
@@ -246,10 +280,11 @@ class TestSelection:
         """(test numbers, targets to build) for one source file."""
         source = os.path.normpath(os.path.abspath(source))
         objects = self.graph.objects_of_source().get(source, set())
-        if source.endswith(".js"):
+        if not source.endswith((".cpp", ".h")):
             # A JavaScript library linked into the programs is an input of
-            # their link itself.
+            # their link itself; a page's file, of the step that copies it.
             objects = objects | {source}
+        every_test = configures_build(self.graph, source)
         numbers, targets = [], set()
         for number, name, command, environment in self.tests:
             key = (tuple(command), tuple(environment))
@@ -258,7 +293,7 @@ class TestSelection:
             covering_targets = {
                 t for t in self._runs[key] if objects & (self.graph.inputs(t) | {t})
             }
-            if covering_targets or (source.endswith(".js") and self._script_test_loads(command, source)):
+            if every_test or covering_targets or self._script_test_loads(command, source):
                 numbers.append(number)
                 targets |= self._runs[key]
         return numbers, targets

@@ -119,4 +119,33 @@ TEST(KeyAtATimeMode, ItsEndGivesBackTheTerminalsModeAndEverySignalsHandler) {
   }
 }
 
+// The key mode is the terminal's own, less line editing and echo: each key
+// comes as soon as it is typed (one byte is enough, with no timer), and
+// every other setting is left as the user had it.
+TEST(KeyAtATimeMode, IsTheTerminalsModeLessLineEditingAndEcho) {
+  const PseudoTerminal pty;
+  ASSERT_GE(pty.terminal(), 0) << "no pseudo-terminal";
+  const OwnHandlers own;
+  termios before{};
+  ASSERT_EQ(::tcgetattr(pty.terminal(), &before), 0);
+  before.c_lflag &= ~static_cast<tcflag_t>(ISIG);  // turned on by the mode: Ctrl-C still ends it
+  before.c_cc[VMIN] = 4;
+  before.c_cc[VTIME] = 7;
+  ASSERT_EQ(::tcsetattr(pty.terminal(), TCSANOW, &before), 0);
+  const KeyAtATimeMode mode(pty.terminal());
+  ASSERT_TRUE(mode.active());
+  termios during{};
+  ASSERT_EQ(::tcgetattr(pty.terminal(), &during), 0);
+  EXPECT_EQ(during.c_lflag,
+            (before.c_lflag & ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL)) | ISIG);
+  EXPECT_EQ(during.c_iflag, before.c_iflag);
+  EXPECT_EQ(during.c_oflag, before.c_oflag);
+  EXPECT_EQ(during.c_cflag, before.c_cflag);
+  EXPECT_EQ(during.c_cc[VMIN], 1);
+  EXPECT_EQ(during.c_cc[VTIME], 0);
+  for (const int index : {VINTR, VQUIT, VERASE, VKILL, VEOF, VSUSP}) {
+    EXPECT_EQ(during.c_cc[index], before.c_cc[index]) << "control character " << index;
+  }
+}
+
 }  // namespace

@@ -302,7 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
                   50 * kMiB},
         GroupCase{"AvailableMemoryBelowTheGroupsRoomCounts", "", "", mib(4096), "0\n", 512 * kMiB},
         GroupCase{"AGroupOverItsLimitHasNoRoom", "", "", mib(100), mib(101), 0},
-        GroupCase{"AnUnreadableUsageLeavesTheLimit", "", "", mib(100), "garbage\n", 100 * kMiB}),
+        GroupCase{"AnUnreadableUsageLeavesTheLimit", "", "", mib(100), "garbage\n", 100 * kMiB},
+        // A file of one byte is read whole: its read ends with a single byte.
+        GroupCase{"ALimitOfOneByteIsRead", "", "", "0", "", 0}),
     [](const testing::TestParamInfo<GroupCase>& info) { return info.param.name; });
 
 TEST(MemoryRoom, CgroupV1) {

@@ -1,0 +1,138 @@
+"""What a build gives besides the programs' behaviour: the files its install
+puts in place (the Debian package's and the Windows zip's contents), the
+source package's exclusions, the programs' hardening and the warnings every
+file of the programs is compiled with.
+
+ctest runs it in each build, with the environment tests/CMakeLists.txt
+sets: ORVENDA_BUILD_DIR, ORVENDA_SOURCE_DIR, ORVENDA_SYSTEM (posix,
+windows or web), ORVENDA_WERROR and ORVENDA_HARDENED (ON or OFF) and
+ORVENDA_SANITIZE (the sanitizers, or empty).
+"""
+
+import json
+import os
+import subprocess
+import tempfile
+import unittest
+
+BUILD = os.environ.get("ORVENDA_BUILD_DIR", "")
+SOURCE = os.environ.get("ORVENDA_SOURCE_DIR", "")
+SYSTEM = os.environ.get("ORVENDA_SYSTEM", "")
+
+
+def is_on(name):
+    return os.environ.get(name, "").upper() in ("ON", "1", "TRUE", "YES")
+
+
+def example_files():
+    return sorted(name for name in os.listdir(os.path.join(SOURCE, "examples"))
+                  if name.endswith((".keys", ".out")))
+
+
+def installed():
+    """{path under the prefix: its bytes} of an install of the build."""
+    with tempfile.TemporaryDirectory() as prefix:
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, capture_output=True)
+        files = {}
+        for folder, _, names in os.walk(prefix):
+            for name in names:
+                path = os.path.join(folder, name)
+                with open(path, "rb") as file:
+                    files[os.path.relpath(path, prefix)] = file.read()
+        return files
+
+
+def source_bytes(path):
+    with open(os.path.join(SOURCE, path), "rb") as file:
+        return file.read()
+
+
+@unittest.skipUnless(BUILD and SOURCE, "run by ctest, which names the build")
+class InstallTest(unittest.TestCase):
+    # The installed files copied as they are from the source tree.
+    COPIED = {
+        "posix": {"share/doc/orvenda/README.md": "README.md",
+                  "share/doc/orvenda/changelog": "cmake/debian/changelog",
+                  "share/doc/orvenda/copyright": "cmake/debian/copyright",
+                  "share/doc/orvenda/web/screenshot-menu.png": "web/screenshot-menu.png"},
+        "windows": {},
+    }
+    # The rest: built or written by the build.
+    MADE = {
+        "posix": ["bin/lirrow", "bin/tarnel", "share/man/man1/lirrow.1", "share/man/man1/tarnel.1",
+                  "share/orvenda/installed-files.txt", "share/orvenda/uninstall.cmake"],
+        "windows": ["LICENSE.txt", "README.txt", "lirrow.exe", "tarnel.exe"],
+    }
+    EXAMPLES = {"posix": "share/doc/orvenda/examples/", "windows": "examples/"}
+
+    @unittest.skipUnless(SYSTEM in ("posix", "windows"), "the web build packs its site instead")
+    def test_every_file_in_its_place_and_no_other(self):
+        files = installed()
+        examples = {self.EXAMPLES[SYSTEM] + name: "examples/" + name for name in example_files()}
+        copied = dict(self.COPIED[SYSTEM], **examples)
+        self.assertEqual(sorted(files), sorted(list(copied) + self.MADE[SYSTEM]))
+        for path, origin in copied.items():
+            with self.subTest(path=path):
+                self.assertEqual(files[path], source_bytes(origin))
+        for path in self.MADE[SYSTEM]:
+            with self.subTest(path=path):
+                self.assertTrue(files[path])
+
+    @unittest.skipUnless(SYSTEM == "windows", "the Windows zip's texts")
+    def test_windows_texts_are_the_readme_and_the_licence(self):
+        files = installed()
+        with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as file:
+            version = next(line.split("=", 1)[1].strip() for line in file
+                           if line.startswith("CMAKE_PROJECT_VERSION:"))
+        readme = source_bytes("cmake/windows/README.txt").replace(b"@PROJECT_VERSION@", version.encode())
+        for path, origin in (("README.txt", readme), ("LICENSE.txt", source_bytes("LICENSE"))):
+            with self.subTest(path=path):
+                self.assertEqual(files[path].replace(b"\r\n", b"\n"), origin.replace(b"\r\n", b"\n"))
+
+    @unittest.skipUnless(SYSTEM == "posix", "the source package is the Linux build's")
+    def test_source_package_leaves_out_the_repository_and_the_builds(self):
+        with open(os.path.join(BUILD, "CPackSourceConfig.cmake"), encoding="utf-8") as file:
+            settings = [line.strip() for line in file if line.startswith("set(CPACK_SOURCE_IGNORE_FILES ")]
+        self.assertEqual(settings, ['set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/;/build[^/]*/;/out/;/Testing/")'])
+
+
+@unittest.skipUnless(BUILD and SOURCE, "run by ctest, which names the build")
+class CompileSettingsTest(unittest.TestCase):
+    def test_every_file_of_the_programs_compiled_with_the_warnings_and_sanitizers(self):
+        with open(os.path.join(BUILD, "compile_commands.json"), encoding="utf-8") as file:
+            entries = json.load(file)
+        wanted = ["-Wall", "-Wextra", "-Wpedantic"] + (["-Werror"] if is_on("ORVENDA_WERROR") else [])
+        sanitizers = os.environ.get("ORVENDA_SANITIZE", "")
+        if sanitizers:
+            # A finding ends the test that made it, with a stack that can be read.
+            wanted += [f"-fsanitize={sanitizers}", "-fno-omit-frame-pointer", "-fno-sanitize-recover=all"]
+        checked = 0
+        for entry in entries:
+            source = os.path.relpath(os.path.join(entry["directory"], entry["file"]), SOURCE)
+            if not source.startswith(("common/", "tarnel/", "lirrow/")):
+                continue
+            words = entry.get("command", " ".join(entry.get("arguments", []))).split()
+            checked += 1
+            with self.subTest(source=source):
+                self.assertEqual([w for w in wanted if w not in words], [])
+        self.assertTrue(checked)
+
+    @unittest.skipUnless(SYSTEM == "posix" and is_on("ORVENDA_HARDENED"), "hardened in optimised Linux builds")
+    def test_programs_hardened_as_debian_builds_its_packages(self):
+        for program in ("tarnel", "lirrow"):
+            path = os.path.join(BUILD, "bin", program)
+            dynamic = subprocess.run(["readelf", "--wide", "--dynamic", path], check=True, capture_output=True,
+                                     text=True).stdout
+            headers = subprocess.run(["readelf", "--wide", "--program-headers", path], check=True,
+                                     capture_output=True, text=True).stdout
+            symbols = subprocess.run(["readelf", "--wide", "--dyn-syms", path], check=True, capture_output=True,
+                                     text=True).stdout
+            with self.subTest(program=program):
+                self.assertIn("GNU_RELRO", headers)
+                self.assertRegex(dynamic, r"\(FLAGS\)\s+BIND_NOW|\(BIND_NOW\)|\(FLAGS_1\).*\bNOW\b")
+                self.assertIn("__stack_chk_fail", symbols)
+                self.assertRegex(symbols, r"__\w+_chk\b(?<!__stack_chk)")  # a fortified libc call
+
+
+if __name__ == "__main__":
+    unittest.main()

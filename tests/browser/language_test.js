@@ -91,6 +91,8 @@ for (const [language, expected] of Object.entries(pages)) {
   test(`a browser that prefers ${expected.browser} shows the page in ${language}`, async () => {
     const page = await browser.newPage();
     try {
+      // A touch screen: the on-screen keys are shown only where there is one.
+      await page.setViewport({width: 1000, height: 800, hasTouch: true});
       const client = await page.createCDPSession();
       await client.send('Emulation.setUserAgentOverride',
                         {userAgent: await browser.userAgent(), acceptLanguage: expected.browser});

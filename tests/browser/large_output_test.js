@@ -119,12 +119,16 @@ test('a listing of 79 MB is drawn to its end, keys typed during it wait their tu
         what: 'back to the menu',
         keys: [text('x')],
         // The screen reader mode, set aside during the flood, is back with
-        // the menu's rows, and reads new output out politely.
+        // the menu's rows, its own live region silenced, and the page's
+        // reads the menu out again.
         onScreen: (page) => page.waitForFunction(() => {
           const tree = document.querySelector('#terminal .xterm-accessibility-tree');
-          const live = [...document.querySelectorAll('#terminal [aria-live]')];
-          return tree?.textContent.includes('X - Wyjdz z programu') && live.length === 1 &&
-                 live[0].getAttribute('aria-live') === 'polite';
+          const live = [...document.querySelectorAll('[aria-live]')]
+                           .map((region) => `${region.id || region.className} ${region.ariaLive}`);
+          const lines = document.getElementById('output-lines').textContent;
+          return tree?.textContent.includes('X - Wyjdz z programu') &&
+                 live.join() === 'live-region off,output-lines polite' &&
+                 lines.includes('X - Wyjdz z programu');
         }, {timeout: 10000}),
       },
       {

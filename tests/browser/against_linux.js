@@ -1,32 +1,24 @@
 'use strict';
 // The page and the Linux build at a terminal given the same keys, step by
 // step, their whole 80x25 screens compared after each; and what the browser
-// tests need around that: the Linux build's folder, the artifacts' folder,
-// a download awaited, the page's requests checked.
-// Environment: ORVENDA_LINUX_BIN, ORVENDA_ARTIFACTS (see page_test.js).
+// tests need around that: the page's requests checked, and the keys as
+// actions. The Linux build's folder, the artifacts' folder and a download
+// awaited are fixture.js's, given here too.
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
 const path = require('node:path');
 
+const {artifacts, downloaded, expectScreen, linuxBin} = require('./fixture');
 const {LinuxTerminal, quote, rows} = require('./linux_terminal');
-const {openPage, expectScreen, send, siteUrl} = require('./chromium');
-
-const root = path.resolve(__dirname, '../..');
-const linuxBin = process.env.ORVENDA_LINUX_BIN
-    ? path.resolve(root, process.env.ORVENDA_LINUX_BIN)
-    : ['build/bin', 'build-programs/bin']
-        .map((folder) => path.join(root, folder))
-        .find((folder) =>
-            ['tarnel', 'lirrow'].every((name) => fs.existsSync(path.join(folder, name))));
-if (!linuxBin) throw new Error('no Linux build: run cmake --workflow --preset build first');
-const artifacts =
-    path.resolve(root, process.env.ORVENDA_ARTIFACTS || 'build-web/browser-artifacts');
+const {openPage, send, siteUrl} = require('./chromium');
 
 const text = (value) => ({kind: 'text', value});
 const key = (value) => ({kind: 'key', value});
 const ctrl = (value) => ({kind: 'ctrl', value});
 const paste = (value) => ({kind: 'paste', value});
+// A session file chosen on the page, or dropped on it; the Linux command
+// reads it itself.
 const playFile = (value) => ({kind: 'session', value});
+const dropFile = (value) => ({kind: 'drop', value});
 
 // Opens the page as openPage does, with setUp run in it before its own
 // scripts (page.evaluateOnNewDocument), when given, and from address (a
@@ -65,8 +57,9 @@ function expectOnlyLocalRequests(page, address = null) {
 async function playAgainstLinux(
     browser, {program = 'tarnel', steps, linuxCommand, setUp, onOpen, address = null}) {
   const linux = new LinuxTerminal(linuxCommand ?? quote(path.join(linuxBin, program)));
-  const page = await openPageSetUp(browser, `?program=${program}`, setUp, address);
+  let page;
   try {
+    page = await openPageSetUp(browser, `?program=${program}`, setUp, address);
     if (onOpen) await onOpen(page);
     let before = Array(rows).fill('');
     // Keys sent before the Linux program is in key mode would be echoed by
@@ -92,26 +85,16 @@ async function playAgainstLinux(
     }
     expectOnlyLocalRequests(page, address);
   } finally {
-    await page.close();
     linux.close();
+    await page?.close();
   }
-}
-
-// The file once the browser has saved it whole.
-async function downloaded(folder, name, {timeoutMs = 60000} = {}) {
-  const file = path.join(folder, name);
-  const deadline = Date.now() + timeoutMs;
-  while (!fs.existsSync(file)) {
-    if (Date.now() > deadline) throw new Error(`${name} was not downloaded`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  return fs.readFileSync(file);
 }
 
 module.exports = {
   artifacts,
   ctrl,
   downloaded,
+  dropFile,
   expectOnlyLocalRequests,
   key,
   linuxBin,

@@ -7,11 +7,12 @@ const os = require('node:os');
 const path = require('node:path');
 const {pathToFileURL} = require('node:url');
 
-const root = path.resolve(__dirname, '../..');
+const {expectScreen, expectStatus, root, screenOf, siteDir, statusOf, waitLimit, within} =
+    require('./fixture');
+
 const puppeteer = require(path.join(root, 'web/node_modules/puppeteer-core'));
 
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
-const siteDir = path.resolve(root, process.env.ORVENDA_SITE || 'build-web/site');
 
 async function launchChromium() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvenda-chromium-'));
@@ -19,6 +20,7 @@ async function launchChromium() {
     executablePath: chromiumPath,
     headless: true,
     userDataDir: profile,
+    timeout: waitLimit(60000), // its start, on a busy machine
     args: [
       '--no-sandbox', // chromium run as root needs it
       '--disable-gpu',
@@ -30,9 +32,14 @@ async function launchChromium() {
       '--lang=en-US', // the page's own texts in English, whatever the machine's locale
     ],
   });
+  // Ended whatever state it is in: one that does not close when asked is killed.
   const close = browser.close.bind(browser);
   browser.close = async () => {
-    await close();
+    try {
+      await within(close(), waitLimit(30000), 'closing chromium');
+    } catch {
+      browser.process()?.kill('SIGKILL');
+    }
     fs.rmSync(profile, {recursive: true, force: true});
   };
   return browser;
@@ -53,61 +60,6 @@ async function openPage(browser, query = '', viewport = {width: 1000, height: 80
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.goto(siteUrl(query), {waitUntil: 'load'});
   return page;
-}
-
-// The terminal's rows as drawn, trailing blanks trimmed.
-function screenOf(page) {
-  return page.evaluate(() =>
-    Array.from(document.querySelectorAll('.xterm-rows > div'),
-               (row) => row.textContent.replace(/\u00a0/g, ' ').trimEnd()));
-}
-
-function statusOf(page) {
-  return page.$eval('#status', (element) => element.textContent);
-}
-
-function sideBySide(page, expected) {
-  const lines = [];
-  for (let row = 0; row < Math.max(page.length, expected.length); ++row) {
-    const mark = page[row] === expected[row] ? ' ' : '!';
-    lines.push(`${mark} ${String(row + 1).padStart(2)} page  |${page[row] ?? ''}|`);
-    if (mark === '!') lines.push(`       linux |${expected[row] ?? ''}|`);
-  }
-  return lines.join('\n');
-}
-
-// Waits until the page shows the expected screen; fails with both screens
-// when it has not after the timeout. `current`, when given, reads the
-// expected screen again (the Linux terminal's): on a loaded machine its
-// output may have paused for longer than it took to call it settled.
-async function expectScreen(page, expected, what, {timeoutMs = 30000, current = null} = {}) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const screen = await screenOf(page);
-    if (screen.join('\n') === expected.join('\n')) return;
-    if (current) {
-      const now = current();
-      if (screen.join('\n') === now.join('\n')) return;
-      if (Date.now() > deadline) expected = now;
-    }
-    if (Date.now() > deadline) {
-      throw new Error(`${what}: the page's screen is not the Linux terminal's\n` +
-                      sideBySide(screen, expected));
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-async function expectStatus(page, expected, what, {timeoutMs = 30000} = {}) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const status = await statusOf(page);
-    if (status === expected) return;
-    if (Date.now() > deadline) {
-      throw new Error(`${what}: the page says "${status}", not "${expected}"`);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
 }
 
 // A paste as the browser delivers one to the terminal's input.

@@ -3,10 +3,11 @@
 // scripts, styles and WebAssembly run as before, refused nothing, while a
 // script put into the page (an inline one, an inline event handler) does not.
 //   node --test tests/browser/content_policy_test.js
-// Environment as page_test.js describes.
+// Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 
+const {waitForMenu} = require('./fixture');
 const {launchChromium, siteUrl} = require('./chromium');
 const {expectOnlyLocalRequests} = require('./against_linux');
 
@@ -38,9 +39,7 @@ test('from disk the page runs under its policy, and an injected script does not 
        try {
          await page.goto(siteUrl(), {waitUntil: 'load'});
          // The program started: its WebAssembly was compiled.
-         await page.waitForFunction(
-             () => document.querySelector('.xterm-rows').textContent.includes('Wyjdz z programu'),
-             {timeout: 30000});
+         await waitForMenu(page);
          assert.deepEqual(await page.evaluate(() => window.refused), [],
                           "the policy refused some of the page's own");
          assert.deepEqual(consoleErrors, [], 'errors on the console');

@@ -4,12 +4,13 @@
 // language the browser's list picks and the texts themselves are
 // page_language_texts_test.js's, under node alone.)
 //   node --test tests/browser/language_test.js
-// Environment as page_test.js describes.
+// Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 
+const {expectStatus} = require('./fixture');
 // In chromium: the page's text as a reader sees it, outside the terminal.
-const {launchChromium, siteUrl, expectStatus} = require('./chromium');
+const {launchChromium, siteUrl} = require('./chromium');
 
 let browser;
 before(async () => {

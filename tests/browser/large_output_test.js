@@ -6,7 +6,7 @@
 // build's output; and what the page says when it cannot keep or show an
 // output. The sessions are made here, not kept as files.
 //   node --test tests/browser/large_output_test.js
-// Environment as page_test.js describes.
+// Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const {execFileSync} = require('node:child_process');
@@ -14,8 +14,9 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
+const {expectStatus, waitForMenu, waitForText, waitLimit, waitUntil} = require('./fixture');
 const {quote} = require('./linux_terminal');
-const {launchChromium, openPage, expectStatus, send} = require('./chromium');
+const {launchChromium, openPage, send} = require('./chromium');
 const {
   ctrl, downloaded, expectOnlyLocalRequests, key, linuxBin, openPageSetUp, playAgainstLinux,
   playFile, text,
@@ -45,21 +46,14 @@ const randomVectors = (count) =>
 const rowsText = (page) =>
     page.$eval('.xterm-rows', (rows) => rows.textContent.replace(/\u00a0/g, ' '));
 
-// Resolves once the page's terminal shows text.
-function pageShows(page, wanted, timeout = 120000) {
-  return page.waitForFunction(
-      (expected) => document.querySelector('.xterm-rows')
-                        .textContent.replace(/\u00a0/g, ' ').includes(expected),
-      {timeout, polling: 100}, wanted);
-}
-
 // Resolves while the page draws the listing of 100 vectors: elements shown,
 // not yet the last one.
 function listingUnderway(page) {
-  return page.waitForFunction(() => {
-    const shown = document.querySelector('.xterm-rows').textContent.replace(/\u00a0/g, ' ');
+  return waitUntil(page, () => {
+    const shown =
+        (document.querySelector('.xterm-rows')?.textContent ?? '').replace(/\u00a0/g, ' ');
     return shown.includes('] [') && !shown.includes('[100999]');
-  }, {timeout: 120000, polling: 'raf'});
+  }, {what: 'the listing drawn, not to its end yet', timeoutMs: 120000, pollMs: 20});
 }
 
 // Keeps, in the page, the most text the terminal has held unparsed at once
@@ -121,7 +115,7 @@ test('a listing of 79 MB is drawn to its end, keys typed during it wait their tu
         // The screen reader mode, set aside during the flood, is back with
         // the menu's rows, its own live region silenced, and the page's
         // reads the menu out again.
-        onScreen: (page) => page.waitForFunction(() => {
+        onScreen: (page) => waitUntil(page, () => {
           const tree = document.querySelector('#terminal .xterm-accessibility-tree');
           const live = [...document.querySelectorAll('[aria-live]')]
                            .map((region) => `${region.id || region.className} ${region.ariaLive}`);
@@ -129,7 +123,7 @@ test('a listing of 79 MB is drawn to its end, keys typed during it wait their tu
           return tree?.textContent.includes('X - Wyjdz z programu') &&
                  live.join() === 'live-region off,output-lines polite' &&
                  lines.includes('X - Wyjdz z programu');
-        }, {timeout: 10000}),
+        }, {what: "the screen reader mode back with the menu's rows", timeoutMs: 10000}),
       },
       {
         what: 'the exit key',
@@ -170,7 +164,7 @@ function watchFloodDrawing(page, chars) {
 test('Ctrl-C during a flood of output ends the program at once with status 130', async () => {
   const page = await openPage(browser);
   try {
-    await pageShows(page, 'X - Wyjdz z programu', 30000);
+    await waitForMenu(page);
     // The time from the key's event to the status line that reports the end,
     // and what the terminal still had to draw then.
     await page.evaluate(() => {
@@ -191,8 +185,8 @@ test('Ctrl-C during a flood of output ends the program at once with status 130',
     // times as long as these 2 MB took.
     await watchFloodDrawing(page, 2e6);
     for (const action of randomVectors(100)) await send(page, action);
-    await page.waitForFunction(() => window.yardstickEnd !== undefined,
-                               {timeout: flood.timeoutMs, polling: 50});
+    await waitUntil(page, () => window.yardstickEnd !== undefined,
+                    {what: '2 MB of the listing drawn', timeoutMs: flood.timeoutMs});
     await send(page, ctrl('c'));
     await expectStatus(page, 'tarnel was ended by Ctrl-C (exit status 130).', 'Ctrl-C');
     const {pressed, ended, floodStart, yardstickEnd, unparsedAtEnd} = await page.evaluate(
@@ -210,7 +204,8 @@ test('Ctrl-C during a flood of output ends the program at once with status 130',
               `the program ended with ${unparsedAtEnd} characters left to draw: ` +
                   'Ctrl-C waited for the terminal');
     // The program wrote nothing more: the listing's end never comes.
-    await page.waitForFunction(() => !document.querySelector('#run-again').hidden);
+    await waitUntil(page, () => !document.querySelector('#run-again').hidden,
+                    {what: 'the run-again button shown'});
     await new Promise((resolve) => setTimeout(resolve, 1000));
     assert.ok(!(await rowsText(page)).includes('[100999]'), 'the listing went on after Ctrl-C');
     expectOnlyLocalRequests(page);
@@ -222,7 +217,7 @@ test('Ctrl-C during a flood of output ends the program at once with status 130',
 test('Ctrl-C ends a program that waits for a terminal that has stopped drawing', async () => {
   const page = await openPage(browser);
   try {
-    await pageShows(page, 'X - Wyjdz z programu', 30000);
+    await waitForMenu(page);
     // The terminal takes text and never reports it parsed, as one that has
     // stopped: the program's write waits for good.
     await page.evaluate(() => {
@@ -231,7 +226,7 @@ test('Ctrl-C ends a program that waits for a terminal that has stopped drawing',
       terminal.write = (data) => write(data);
     });
     for (const action of randomVectors(10)) await send(page, action);
-    await pageShows(page, '] [');
+    await waitForText(page, '] [', {timeoutMs: 120000});
     await send(page, ctrl('c'));
     await expectStatus(page, 'tarnel was ended by Ctrl-C (exit status 130).', 'Ctrl-C');
     expectOnlyLocalRequests(page);
@@ -249,7 +244,11 @@ function largeSession() {
 }
 
 function linuxOutput(session) {
-  return execFileSync(tarnel, {input: fs.readFileSync(session), maxBuffer: 1 << 30});
+  return execFileSync(tarnel, {
+    input: fs.readFileSync(session),
+    maxBuffer: 1 << 30,
+    timeout: waitLimit(flood.timeoutMs),
+  });
 }
 
 // Plays session on the page, as tarnel < session > file then cat file at the
@@ -308,7 +307,7 @@ test('a tab that cannot hold the output says so and offers no download', async (
     };
   });
   try {
-    await pageShows(page, 'X - Wyjdz z programu', 30000);
+    await waitForMenu(page);
     await send(page, playFile(session));
     await expectStatus(page,
                        'tarnel played twelve.keys and ended with exit status 0. Its output, ' +
@@ -325,7 +324,7 @@ test('a tab that cannot hold the output says so and offers no download', async (
 test('a write the terminal refuses ends the program with the error line', async () => {
   const page = await openPage(browser);
   try {
-    await pageShows(page, 'X - Wyjdz z programu', 30000);
+    await waitForMenu(page);
     // As xterm.js refuses a write past its limit.
     await page.evaluate(() => {
       window.orvendaTerminal.write = () => {

@@ -3,10 +3,11 @@
 // first paint through the program's first screen, on a phone with a slow CPU
 // and on a desktop, as the browser's own layout-shift entries see it.
 //   node --test tests/browser/layout_shift_test.js
-// Environment as page_test.js describes.
+// Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 
+const {pollUntil, waitLimit, within} = require('./fixture');
 const {launchChromium, siteUrl} = require('./chromium');
 
 // Lighthouse's phone and desktop, the phone's CPU 4 times slower; and a
@@ -74,17 +75,22 @@ async function shiftsWhileLoading({viewport, cpuSlowdown}, query, beforeLoad = n
     await page.goto(siteUrl(query), {waitUntil: 'load'});
     const rowsText = () => page.evaluate(() => document.querySelector('.xterm-rows')?.textContent);
     let text = '';
-    for (let still = 0; text === '' || still < 5;) {
-      await new Promise((resolve) => setTimeout(resolve, 100));
+    let still = 0;
+    await pollUntil(async () => {
       const now = (await rowsText()) ?? '';
       still = now === text ? still + 1 : 0;
       text = now;
-    }
-    await page.evaluate(() => new Promise((resolve) => {
+      return text !== '' && still >= 5;
+    }, {
+      failing: `the first screen of ${query} drawn and then unchanged`,
+      pollMs: 100,
+      describe: () => (text === '' ? 'no rows drawn' : `the rows: ${text}`),
+    });
+    await within(page.evaluate(() => new Promise((resolve) => {
       let frames = 5;
       const next = () => (--frames === 0 ? resolve() : requestAnimationFrame(next));
       requestAnimationFrame(next);
-    }));
+    })), waitLimit(10000), 'five frames after the first screen');
     return await page.evaluate(() => window.layoutShifts);
   } finally {
     await page.close();

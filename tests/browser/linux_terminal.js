@@ -8,6 +8,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
+const {waitLimit} = require('./fixture');
+
 const rows = 25;
 const columns = 80;
 
@@ -17,7 +19,8 @@ const columns = 80;
 // letters the screens use, o with acute (0xF3) and l with stroke (0xB3), the
 // same bytes as Windows-1250.
 function luitEncoding() {
-  const version = execFileSync('sh', ['-c', 'luit -V 2>&1 || true'], {encoding: 'utf8'});
+  const version = execFileSync('sh', ['-c', 'luit -V 2>&1 || true'],
+                               {encoding: 'utf8', timeout: waitLimit(30000)});
   return /luit - 2\./.test(version) ? 'CP1250' : 'ISO8859-2';
 }
 
@@ -49,6 +52,7 @@ class LinuxTerminal {
     return execFileSync('tmux', ['-u', '-L', this.socket, ...args], {
       encoding: 'utf8',
       env: {...process.env, LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8'},
+      timeout: waitLimit(30000),
     });
   }
 
@@ -63,7 +67,7 @@ class LinuxTerminal {
   // given, the screen first has to change from it (a loaded machine may be
   // slow to answer); then it must stay as it is for a while.
   async settledScreen({before = null, quietMs = 800, timeoutMs = 30000} = {}) {
-    const deadline = Date.now() + timeoutMs;
+    const deadline = Date.now() + waitLimit(timeoutMs);
     const pause = () => new Promise((resolve) => setTimeout(resolve, 50));
     let screen = this.capture();
     const changeDeadline = Date.now() + 10000;
@@ -113,7 +117,7 @@ class LinuxTerminal {
 
   // The program's exit status once it has ended.
   async exitStatus({timeoutMs = 30000} = {}) {
-    const deadline = Date.now() + timeoutMs;
+    const deadline = Date.now() + waitLimit(timeoutMs);
     for (;;) {
       if (fs.existsSync(this.statusFile)) {
         const text = fs.readFileSync(this.statusFile, 'utf8');

@@ -3,11 +3,12 @@
 // behind a paste longer than one read of the program, and a program name in
 // the address that an object inherits.
 //   node --test tests/browser/page_corners_test.js
-// Environment as page_test.js describes.
+// Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 
-const {launchChromium, openPage, screenOf, expectScreen} = require('./chromium');
+const {expectScreen, screenOf, waitForMenu} = require('./fixture');
+const {launchChromium, openPage} = require('./chromium');
 const {expectOnlyLocalRequests, key, playAgainstLinux, text} = require('./against_linux');
 
 let browser;
@@ -60,8 +61,7 @@ test('a program name an object inherits (toString) opens tarnel', async () => {
   const tarnelPage = await openPage(browser);
   let menu;
   try {
-    await tarnelPage.waitForFunction(
-        () => document.querySelector('.xterm-rows').textContent.includes('Wyjdz z programu'));
+    await waitForMenu(tarnelPage);
     menu = await screenOf(tarnelPage);
   } finally {
     await tarnelPage.close();

@@ -4,10 +4,8 @@
 // the screen the Linux build shows; exit statuses, Ctrl-C, session files and
 // their downloaded output are checked against it too.
 //   node --test tests/browser/page_test.js
-// Environment: ORVENDA_SITE (default build-web/site), ORVENDA_LINUX_BIN (the
-// folder of the Linux tarnel and lirrow; default build/bin, else
-// build-programs/bin), ORVENDA_ARTIFACTS (default build-web/browser-artifacts),
-// CHROMIUM (default /usr/bin/chromium).
+// Environment: as fixture.js describes, and CHROMIUM (default
+// /usr/bin/chromium).
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const {execFileSync} = require('node:child_process');
@@ -15,34 +13,15 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
+const {
+  artifacts, downloaded, expectScreen, expectStatus, linuxBin, root, screenOf, waitForText,
+  waitLimit,
+} = require('./fixture');
 const {quote} = require('./linux_terminal');
-const {playAgainstLinux: playAgainstLinuxIn} = require('./against_linux');
-const {launchChromium, openPage, screenOf, expectScreen, expectStatus, send, siteDir} =
-    require('./chromium');
-
-const root = path.resolve(__dirname, '../..');
-const linuxBin = process.env.ORVENDA_LINUX_BIN
-    ? path.resolve(root, process.env.ORVENDA_LINUX_BIN)
-    : ['build/bin', 'build-programs/bin']
-        .map((folder) => path.join(root, folder))
-        .find((folder) =>
-            ['tarnel', 'lirrow'].every((name) => fs.existsSync(path.join(folder, name))));
-const artifacts =
-    path.resolve(root, process.env.ORVENDA_ARTIFACTS || 'build-web/browser-artifacts');
-
-if (!linuxBin) throw new Error('no Linux build: run cmake --workflow --preset build first');
-if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
-  throw new Error(`no site in ${siteDir}: run cmake --workflow --preset web first`);
-}
-
-const text = (value) => ({kind: 'text', value});
-const key = (value) => ({kind: 'key', value});
-const ctrl = (value) => ({kind: 'ctrl', value});
-const paste = (value) => ({kind: 'paste', value});
-// A session file chosen on the page, or dropped on it; the Linux command
-// reads it itself.
-const playFile = (value) => ({kind: 'session', value});
-const dropFile = (value) => ({kind: 'drop', value});
+const {
+  ctrl, dropFile, key, paste, playAgainstLinux: playAgainstLinuxIn, playFile, text,
+} = require('./against_linux');
+const {launchChromium, send} = require('./chromium');
 
 let browser;
 before(async () => {
@@ -129,10 +108,7 @@ test('Esc exits with status 0, and a new run starts on the menu', async () => {
          await send(page, text('1'));
          await send(page, text('7'));
          await send(page, key('Enter'));
-         await page.waitForFunction(
-             () => document.querySelector('.xterm-rows')
-                       .textContent.includes('[10] [11] [12] [13] [14] [15] [16]'),
-             {timeout: 30000});
+         await waitForText(page, '[10] [11] [12] [13] [14] [15] [16]');
        }},
     ],
   });
@@ -191,23 +167,14 @@ const sessions = fs.readdirSync(path.join(root, 'examples'))
   sessions.push(crlf);
 }
 
-async function downloaded(folder, name) {
-  const file = path.join(folder, name);
-  const deadline = Date.now() + 30000;
-  while (!fs.existsSync(file)) {
-    if (Date.now() > deadline) throw new Error(`${name} was not downloaded`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  return fs.readFileSync(file);
-}
-
 // Plays a session file on the page and compares the screen, the exit status
 // and the downloaded output with the Linux build's for the same file.
 // onOpen, when given, acts on the page's interactive run before the session.
 async function playSessionAgainstLinux(session, how, onOpen) {
   const name = path.basename(session);
   const tarnel = path.join(linuxBin, 'tarnel');
-  const linuxOutput = execFileSync(tarnel, {input: fs.readFileSync(session)});
+  const linuxOutput =
+      execFileSync(tarnel, {input: fs.readFileSync(session), timeout: waitLimit(60000)});
   const downloads = fs.mkdtempSync(path.join(sessionsDir, 'downloads-'));
   const outName = `tarnel-${name.replace(/\.keys$/, '')}.out`;
   // Output to a file, as the download is (plain text, no clear codes), then
@@ -229,7 +196,7 @@ async function playSessionAgainstLinux(session, how, onOpen) {
         await client.send('Browser.setDownloadBehavior',
                           {behavior: 'allow', downloadPath: downloads});
         await page.click('#download');
-        const bytes = await downloaded(downloads, outName);
+        const bytes = await downloaded(downloads, outName, {timeoutMs: 30000});
         assert.ok(bytes.equals(linuxOutput),
                   `${outName} (${bytes.length} bytes) differs from the Linux output ` +
                       `(${linuxOutput.length} bytes)`);
@@ -253,12 +220,8 @@ test('a session file shorter than a screen, played after an interactive run, ' +
   const session = path.join(sessionsDir, 'exit.keys');
   fs.writeFileSync(session, 'q');
   await playSessionAgainstLinux(session, 'chosen', async (page) => {
-    const shown = (wanted) => page.waitForFunction(
-        (expected) => document.querySelector('.xterm-rows')
-                          .textContent.replace(/\u00a0/g, ' ').includes(expected),
-        {timeout: 30000}, wanted);
-    await shown('X - Wyjdz z programu');
+    await waitForText(page, 'X - Wyjdz z programu');
     for (const action of [text('1'), text('1'), text('3'), key('Enter')]) await send(page, action);
-    await shown('[10] [11] [12]');
+    await waitForText(page, '[10] [11] [12]');
   });
 });

@@ -4,23 +4,20 @@
 // from a phone's keyboard), screen readers (the rows in the accessibility
 // tree, axe-core's rules), the keyboard alone (Tab), and the examples.
 //   node --test tests/browser/page_use_test.js
-// Environment as page_test.js has it.
+// Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
+const {
+  downloaded, expectScreen, expectStatus, linuxBin, root, screenOf, waitForMenu, waitLimit,
+  waitUntil,
+} = require('./fixture');
 const {LinuxTerminal, quote} = require('./linux_terminal');
-const {launchChromium, openPage, screenOf, expectScreen, expectStatus, siteDir} =
-    require('./chromium');
-
-const {expectOnlyLocalRequests, linuxBin} = require('./against_linux');
-
-const root = path.resolve(__dirname, '../..');
-if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
-  throw new Error(`no site in ${siteDir}: run cmake --workflow --preset web first`);
-}
+const {launchChromium, openPage} = require('./chromium');
+const {expectOnlyLocalRequests} = require('./against_linux');
 
 // The smallest font the terminal may shrink to and still be read.
 const smallestFontSize = 12;
@@ -38,14 +35,10 @@ after(async () => {
   if (browser) await browser.close();
 });
 
-async function waitForMenu(page) {
-  await page.waitForFunction(
-      () => document.querySelector('.xterm-rows').textContent.trim() !== '', {timeout: 30000});
-}
-
 // A button found by its accessible name, as a screen reader names it.
 function buttonNamed(page, name) {
-  return page.waitForSelector(`::-p-aria([name="${name}"][role="button"])`, {timeout: 10000});
+  return page.waitForSelector(`::-p-aria([name="${name}"][role="button"])`,
+                              {timeout: waitLimit(10000)});
 }
 
 async function tapKey(page, name) {
@@ -139,15 +132,17 @@ test('a portrait phone shrinks the font to its floor, the box scrolls, and turni
          assert.equal(portrait.boxScrolls, true, 'portrait: the terminal does not scroll');
 
          await page.setViewport(phoneLandscape);
-         await page.waitForFunction((floor) => window.orvendaTerminal.options.fontSize > floor,
-                                    {timeout: 10000}, smallestFontSize);
+         await waitUntil(page, (floor) => window.orvendaTerminal.options.fontSize > floor,
+                         {arg: smallestFontSize, what: 'the font grown in landscape',
+                          timeoutMs: 10000});
          const landscape = await expectEveryColumnInReach(page, 'turned to landscape');
          assert.equal(landscape.boxScrolls, false, 'turned to landscape: still scrolls sideways');
          await expectScreen(page, menu, 'the menu drawn again in landscape');
 
          await page.setViewport(phonePortrait);
-         await page.waitForFunction((floor) => window.orvendaTerminal.options.fontSize === floor,
-                                    {timeout: 10000}, smallestFontSize);
+         await waitUntil(page, (floor) => window.orvendaTerminal.options.fontSize === floor,
+                         {arg: smallestFontSize, what: 'the font back at its floor upright',
+                          timeoutMs: 10000});
          await expectEveryColumnInReach(page, 'turned back');
          await expectScreen(page, menu, 'the menu drawn again upright');
        } finally {
@@ -160,8 +155,9 @@ test('a portrait phone shrinks the font to its floor, the box scrolls, and turni
 // Linux build's for the same keys.
 test('a phone adds a vector and ends tarnel with taps, screen by screen as on Linux', async () => {
   const linux = new LinuxTerminal(quote(path.join(linuxBin, 'tarnel')));
-  const page = await openPage(browser, '', phonePortrait);
+  let page;
   try {
+    page = await openPage(browser, '', phonePortrait);
     const typed = (value) => ({
       linux: {kind: 'text', value},
       page: () => page.keyboard.sendCharacter(value),
@@ -202,8 +198,8 @@ test('a phone adds a vector and ends tarnel with taps, screen by screen as on Li
     await expectStatus(page, `tarnel ended with exit status ${status}.`, 'Esc tapped');
     expectOnlyLocalRequests(page);
   } finally {
-    await page.close();
     linux.close();
+    await page?.close();
   }
 });
 
@@ -285,12 +281,12 @@ test('letters from a phone keyboard, typed or composed, and pressed keys each ar
                              {text, selectionStart: text.length, selectionEnd: text.length});
          }
          await client.send('Input.insertText', {text: '2\u00f3'});
-         await page.waitForFunction(() => window.recordedData.join('').endsWith('2\u00f3'),
-                                    {timeout: 10000});
+         await waitUntil(page, () => window.recordedData.join('').endsWith('2\u00f3'),
+                         {what: 'the composed letters handed over', timeoutMs: 10000});
          // Then a last letter, so that anything sent twice has come before it.
          await page.keyboard.sendCharacter('9');
-         await page.waitForFunction(() => window.recordedData.join('').endsWith('9'),
-                                    {timeout: 10000});
+         await waitUntil(page, () => window.recordedData.join('').endsWith('9'),
+                         {what: 'the last letter handed over', timeoutMs: 10000});
          assert.equal(await takeRecordedData(page), '15\u01422\u00f39');
        } finally {
          await page.close();
@@ -316,7 +312,7 @@ test("the accessibility tree holds the menu's lines, and new output is announced
          assert.ok(menu.length > 5, 'the menu has too few lines to tell');
          // The tree is brought up to date at most once a second.
          let missing;
-         for (const deadline = Date.now() + 10000; Date.now() < deadline;) {
+         for (const deadline = Date.now() + waitLimit(10000); Date.now() < deadline;) {
            const texts = await accessibleTexts(page);
            missing = menu.filter((line) => !texts.has(line));
            if (missing.length === 0) break;
@@ -332,12 +328,12 @@ test("the accessibility tree holds the menu's lines, and new output is announced
          // The dialog that 1 opens: what it writes is in the live region.
          await page.evaluate(() => window.orvendaTerminal.focus());
          await page.keyboard.press('1');
-         await page.waitForFunction(() => {
+         await waitUntil(page, () => {
            const region = document.querySelector('#output-lines').textContent;
            const rows = Array.from(document.querySelectorAll('.xterm-rows > div'),
                                    (row) => row.textContent.replace(/\u00a0/g, ' ').trim());
            return rows.some((row) => row !== '' && region.includes(row));
-         }, {timeout: 10000});
+         }, {what: "the dialog's text in the live region", timeoutMs: 10000});
        } finally {
          await page.close();
        }
@@ -465,14 +461,9 @@ test('each example session plays by its name, its download equal to examples/NAM
            await expectStatus(page, `tarnel played ${name}.keys and ended with exit status 0.`,
                               `example ${name}`);
            await page.click('#download');
-           const file = path.join(downloads, `tarnel-${name}.out`);
-           const deadline = Date.now() + 30000;
-           while (!fs.existsSync(file)) {
-             if (Date.now() > deadline) throw new Error(`tarnel-${name}.out was not downloaded`);
-             await new Promise((resolve) => setTimeout(resolve, 50));
-           }
+           const bytes = await downloaded(downloads, `tarnel-${name}.out`, {timeoutMs: 30000});
            const expected = fs.readFileSync(path.join(root, 'examples', `${name}.out`));
-           assert.ok(fs.readFileSync(file).equals(expected),
+           assert.ok(bytes.equals(expected),
                      `tarnel-${name}.out differs from examples/${name}.out`);
          }
          expectOnlyLocalRequests(page);

@@ -14,8 +14,8 @@ const assert = require('node:assert/strict');
 const {execFileSync} = require('node:child_process');
 const path = require('node:path');
 
-const {launchChromium, siteUrl, screenOf} = require('./chromium');
-const {linuxBin} = require('./against_linux');
+const {launchChromium, siteUrl} = require('./chromium');
+const {linuxBin, pollUntil, screenOf, waitForText} = require('./fixture');
 
 let browser;
 before(async () => {
@@ -63,19 +63,15 @@ async function openRecorded(query, language, viewport = {width: 1000, height: 80
   return page;
 }
 
-// Waits until what was heard since the last call ends with `last` (or the
-// time is up), and returns all of it.
+// Waits until what was heard since the last call ends with `last`, and
+// returns all of it.
 async function heardUntil(page, last, what) {
-  const deadline = Date.now() + 30000;
   let heard = [];
-  for (;;) {
-    heard = heard.concat(await page.evaluate(() => window.heard.splice(0)));
-    if (heard.at(-1) === last) return heard;
-    if (Date.now() > deadline) {
-      throw new Error(`${what}: "${last}" not heard; heard:\n${heard.join('\n')}`);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
+  await pollUntil(async () => {
+    heard = heard.concat(await page.evaluate(() => window.heard?.splice(0) ?? []));
+    return heard.at(-1) === last;
+  }, {failing: `${what}: "${last}" not heard`, describe: () => `heard:\n${heard.join('\n')}`});
+  return heard;
 }
 
 const lines = (texts) => texts.map((text) => `line: ${text}`);
@@ -107,9 +103,7 @@ test("tarnel's menu, a listing, a prompt, a result and the end, each heard as li
            const expected = [...lines(said), ...(last ? [last] : [])];
            if (expected.length === 0) {
              // Nothing to hear: the next step's own text shows the echo was not read.
-             await page.waitForFunction(
-                 (typed) => document.querySelector('.xterm-rows').textContent.includes(typed),
-                 {timeout: 30000}, `: ${key}`);
+             await waitForText(page, `: ${key}`);
              continue;
            }
            assert.deepEqual(await heardUntil(page, expected.at(-1), `key ${key}`), expected,

@@ -4,7 +4,7 @@
 // with the server stopped; a new build's worker replaces the cache; and
 // opened from disk it has no manifest and no worker.
 //   node --test tests/browser/served_app_test.js
-// Environment as page_test.js describes.
+// Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const {execFileSync} = require('node:child_process');
@@ -12,11 +12,11 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const {launchChromium, openPage, screenOf, expectScreen, siteDir} = require('./chromium');
+const {expectScreen, root, screenOf, siteDir, waitForMenu, waitLimit, waitUntil} =
+    require('./fixture');
+const {launchChromium, openPage} = require('./chromium');
 const {key, playAgainstLinux, text} = require('./against_linux');
 const {serveSite} = require('./site_server');
-
-const root = path.resolve(__dirname, '../..');
 
 let browser;
 before(async () => {
@@ -26,23 +26,26 @@ after(async () => {
   if (browser) await browser.close();
 });
 
-async function waitForMenu(page) {
-  await page.waitForFunction(
-      () => document.querySelector('.xterm-rows').textContent.includes('Wyjdz z programu'),
-      {timeout: 30000});
-}
-
 // Opens address and waits until its worker has cached the site and is active.
 async function visit(address) {
   const page = await browser.newPage();
-  await page.setViewport({width: 1000, height: 800});
-  page.consoleErrors = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') page.consoleErrors.push(message.text());
-  });
-  await page.goto(address, {waitUntil: 'load'});
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  return page;
+  try {
+    await page.setViewport({width: 1000, height: 800});
+    page.consoleErrors = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') page.consoleErrors.push(message.text());
+    });
+    await page.goto(address, {waitUntil: 'load'});
+    // Each look at it gives up after a second, so that the wait has its limit.
+    await waitUntil(page, () => Promise.race([
+      navigator.serviceWorker.ready.then(() => true),
+      new Promise((resolve) => setTimeout(() => resolve(false), 1000)),
+    ]), {what: `a service worker active for ${address}`});
+    return page;
+  } catch (error) {
+    await page.close();
+    throw error;
+  }
 }
 
 // The width and height a PNG file's header gives.
@@ -94,15 +97,17 @@ test('served, the page can be installed, its icons the sizes the manifest gives'
 
 test('after one visit, with the server stopped, a reload runs tarnel and lirrow', async () => {
   const server = await serveSite(siteDir);
-  const page = await visit(server.url);
+  let page;
   try {
+    page = await visit(server.url);
     await waitForMenu(page);
     const menu = await screenOf(page);
     await server.stop();
     await page.reload({waitUntil: 'load'});
     await expectScreen(page, menu, 'the menu after a reload with no server');
   } finally {
-    await page.close();
+    await page?.close();
+    await server.stop();
   }
   // Fresh pages with no server either, beside the Linux build.
   await playAgainstLinux(browser, {
@@ -131,7 +136,7 @@ function stampServiceWorker(folder) {
     `-DOUTPUT=${path.join(folder, 'service-worker.js')}`, `-DSITE=${folder}`,
     '-DPROJECT_VERSION=1.1', `-DFILES=${files.join(';')}`, '-P',
     path.join(root, 'web/stamp-service-worker.cmake'),
-  ]);
+  ], {timeout: waitLimit(60000)});
   const worker = fs.readFileSync(path.join(folder, 'service-worker.js'), 'utf8');
   return worker.match(/^const version = '([^']+)';$/m)[1];
 }
@@ -145,8 +150,9 @@ test("a new build's worker replaces the cache, and its files are served offline"
   fs.cpSync(siteDir, copy, {recursive: true});
   const firstVersion = stampServiceWorker(copy);
   const server = await serveSite(copy);
-  const page = await visit(server.url);
+  let page;
   try {
+    page = await visit(server.url);
     assert.deepEqual(await cacheNames(page), [`orvenda ${server.url} ${firstVersion}`]);
 
     // The next build: one style sheet changed, the rest as they were.
@@ -155,10 +161,10 @@ test("a new build's worker replaces the cache, and its files are served offline"
     const nextVersion = stampServiceWorker(copy);
     assert.notEqual(nextVersion, firstVersion, 'a changed file leaves the version as it was');
     await page.reload({waitUntil: 'load'});
-    await page.waitForFunction(async (name) => {
+    await waitUntil(page, async (name) => {
       const names = await caches.keys();
       return names.length === 1 && names[0] === name;
-    }, {timeout: 30000}, `orvenda ${server.url} ${nextVersion}`);
+    }, {arg: `orvenda ${server.url} ${nextVersion}`, what: "the new build's cache alone"});
 
     await server.stop();
     await page.reload({waitUntil: 'load'});
@@ -166,7 +172,7 @@ test("a new build's worker replaces the cache, and its files are served offline"
     const css = await page.evaluate(() => fetch('page.css').then((response) => response.text()));
     assert.ok(css.endsWith(mark), 'page.css offline is not the new build\'s');
   } finally {
-    await page.close();
+    await page?.close();
     await server.stop();
     fs.rmSync(copy, {recursive: true, force: true});
   }

@@ -9,6 +9,7 @@ const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 
 const {launchChromium, siteUrl} = require('./chromium');
+const {pollUntil, waitForMenu} = require('./fixture');
 
 const widths = [900, 700, 560, 450, 1100];
 
@@ -26,20 +27,16 @@ function recordErrorEvents() {
   window.addEventListener('error', (event) => window.errorEvents.push(String(event.message)));
 }
 
-// The terminal's font size once it has held for ten frames.
-function settledFontSize(page) {
-  return page.evaluate(() => new Promise((resolve) => {
-    let last = null;
-    let still = 0;
-    const next = () => {
-      const size = window.orvendaTerminal.options.fontSize;
-      still = size === last ? still + 1 : 0;
-      last = size;
-      if (still === 10) resolve(size);
-      else requestAnimationFrame(next);
-    };
-    requestAnimationFrame(next);
-  }));
+// The terminal's font size once it has held for ten polls in a row.
+async function settledFontSize(page) {
+  let last = null;
+  let still = 0;
+  return pollUntil(async () => {
+    const size = await page.evaluate(() => window.orvendaTerminal.options.fontSize);
+    still = size === last ? still + 1 : 0;
+    last = size;
+    return still === 10 && size;
+  }, {failing: 'the terminal\'s font size never held'});
 }
 
 test('resizing the window while tarnel runs refits the terminal and raises no error event',
@@ -49,9 +46,7 @@ test('resizing the window while tarnel runs refits the terminal and raises no er
          await page.setViewport({width: 1000, height: 800});
          await page.evaluateOnNewDocument(recordErrorEvents);
          await page.goto(siteUrl(), {waitUntil: 'load'});
-         await page.waitForFunction(
-             () => document.querySelector('.xterm-rows')?.textContent.trim() !== '',
-             {timeout: 30000});
+         await waitForMenu(page);
          const sizes = [];
          for (const width of widths) {
            await page.setViewport({width, height: 800});

@@ -8,20 +8,22 @@
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 
-const {launchChromium, siteUrl} = require('./chromium');
+const {siteUrl} = require('./chromium');
+const {launchBrowser} = require('./engines');
 const {pollUntil, waitForMenu} = require('./fixture');
 
 const widths = [900, 700, 560, 450, 1100];
 
 let browser;
 before(async () => {
-  browser = await launchChromium();
+  browser = await launchBrowser();
 });
 after(async () => {
   if (browser) await browser.close();
 });
 
-// Every error event at window from the document's start.
+// Every error event at window from here on (from the page's load: WebKit
+// under WebDriver runs no script of the test's before the page's own).
 function recordErrorEvents() {
   window.errorEvents = [];
   window.addEventListener('error', (event) => window.errorEvents.push(String(event.message)));
@@ -44,8 +46,8 @@ test('resizing the window while tarnel runs refits the terminal and raises no er
        const page = await browser.newPage();
        try {
          await page.setViewport({width: 1000, height: 800});
-         await page.evaluateOnNewDocument(recordErrorEvents);
          await page.goto(siteUrl(), {waitUntil: 'load'});
+         await page.evaluate(recordErrorEvents);
          await waitForMenu(page);
          const sizes = [];
          for (const width of widths) {

@@ -7,10 +7,19 @@
 // program echoes is not read again: the screen reader has said it as it was
 // typed. Nothing is read while the terminal's screen reader mode is set
 // aside for a flood.
+// The lines go in apart, 150 ms after one another: chromium tells a screen
+// reader of the lines added at once, or within a frame or two, in an order
+// of its own, not theirs (Orca then reads the menu shuffled). What the page
+// says after them waits as long after the last (said()). No more than a
+// screen's rows wait: older ones have scrolled away. A session played is
+// not read out: the page says how it ended, and offers its output.
+
 // Loaded as a plain script (file:// allows no modules).
 var OrvendaOutputLines = (function () {
   // The region keeps the latest lines only; older ones have been read.
   const keptLines = 100;
+  const apartMs = 150;
+  const mostWaiting = 25; // a screen's rows
 
   function announce(terminal, region) {
     const buffer = () => terminal.buffer.active;
@@ -22,14 +31,45 @@ var OrvendaOutputLines = (function () {
     let typed = ''; // printable keys typed since the output was last read
     let saidSinceKey = false; // something besides an echo read since the last key
 
-    const speaking = () => terminal.options.screenReaderMode;
+    let reading = true; // off while a session plays
+    const speaking = () => reading && terminal.options.screenReaderMode;
 
-    function say(text) {
+    const waiting = []; // lines not in the region yet, oldest first
+    let timer = null; // the next line's, or the pause after the last
+    let pausing = false; // a line went in less than apartMs ago
+    let whenSaid = null; // {promise, resolve}: settles once waiting is empty
+
+    function putIn(text) {
       const line = document.createElement('div');
       line.textContent = text;
       region.append(line);
       while (region.childElementCount > keptLines) region.firstElementChild.remove();
+    }
+
+    // One line at a time; all at once in a tab not shown, which no screen
+    // reader reads (and whose timers are held back). Then, once no line is
+    // left, a last pause before said() settles.
+    function nextLine() {
+      timer = null;
+      if (document.hidden) {
+        for (const text of waiting.splice(0)) putIn(text);
+      } else if (waiting.length > 0) {
+        putIn(waiting.shift());
+      } else {
+        pausing = false;
+        if (whenSaid) whenSaid.resolve();
+        whenSaid = null;
+        return;
+      }
+      pausing = true;
+      timer = setTimeout(nextLine, document.hidden ? 0 : apartMs);
+    }
+
+    function say(text) {
+      waiting.push(text);
+      if (waiting.length > mostWaiting) waiting.shift();
       saidSinceKey = true;
+      if (timer === null) timer = setTimeout(nextLine, document.hidden ? 0 : apartMs);
     }
 
     // The first buffer line of the line that wraps onto buffer line `at`.
@@ -98,11 +138,29 @@ var OrvendaOutputLines = (function () {
 
     return {
       flush,
+      // Settles once every line read out is in the region.
+      said() {
+        if (waiting.length === 0 && !pausing) return Promise.resolve();
+        if (!whenSaid) {
+          let resolve;
+          const promise = new Promise((done) => (resolve = done));
+          whenSaid = {promise, resolve};
+        }
+        return whenSaid.promise;
+      },
       // True when the program has written more than an echo since the
       // person's last key and the cursor is at the start of a line: what it
       // waits for then is a key, not a number after a prompt.
       atLineStartAfterOutput() {
         return saidSinceKey && buffer().cursorX === 0;
+      },
+      // Reads new output out (the default) or not.
+      read(on) {
+        reading = on;
+      },
+      // Drops the lines not in the region yet, as when Ctrl-C ends the program.
+      drop() {
+        waiting.length = 0;
       },
       // Empties the region, as when the person types: what it held was read.
       clear() {

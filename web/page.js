@@ -95,7 +95,10 @@
       if (current !== run || run.host.ended || run.host.queued > 0) return;
       lines.flush();
       const said = lines.atLineStartAfterOutput() ? texts.waitingForKey(program) : '';
-      if (keyWait.textContent !== said) keyWait.textContent = said;
+      lines.said().then(() => {
+        if (current !== run || run.host.ended || run.host.queued > 0) return;
+        if (keyWait.textContent !== said) keyWait.textContent = said;
+      });
     });
   }
 
@@ -123,8 +126,16 @@
         const drawn =
             interrupted || flow.pending > floodChars ? Promise.resolve() : whenDrawn();
         drawn.then(() => {
-          if (current !== run) return;
+          if (current !== run) return Promise.resolve();
+          // Ctrl-C stops the reading too.
+          if (interrupted) {
+            lines.drop();
+            return Promise.resolve();
+          }
           lines.flush();
+          return lines.said();
+        }).then(() => {
+          if (current !== run) return;
           keyWait.textContent = '';
           onExit(status, interrupted);
           if (run.errors.length > 0) showErrors(run.errors);
@@ -139,6 +150,7 @@
     });
     current = run;
     keyWait.textContent = '';
+    lines.read(!session);
     // Through the terminal's queue (a full reset, ESC c), after whatever the
     // run before wrote.
     flow.write('\x1bc');

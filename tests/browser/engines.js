@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const {root} = require('./fixture');
+const {pollUntil, root} = require('./fixture');
 const {launchChromium} = require('./chromium');
 const {launchWebKit} = require('./webkit');
 
@@ -41,7 +41,9 @@ if (!Object.hasOwn(abilities, engine)) {
 }
 const can = abilities[engine];
 
-async function launchFirefox() {
+// languages: the browser's preferred languages, as an Accept-Language
+// header lists them (en-US, en unless given).
+async function launchFirefox({languages = 'en-US,en'} = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvenda-firefox-'));
   const downloads = path.join(profile, 'downloads');
   fs.mkdirSync(downloads);
@@ -51,7 +53,7 @@ async function launchFirefox() {
     headless: true,
     userDataDir: profile,
     extraPrefsFirefox: {
-      'intl.accept_languages': 'en-US, en', // the page's own texts in English
+      'intl.accept_languages': languages,
       'browser.download.dir': downloads,
       'browser.download.folderList': 2, // the folder above
       'browser.download.useDownloadDir': true,
@@ -67,10 +69,11 @@ async function launchFirefox() {
   return browser;
 }
 
-// The engine's browser, started.
-function launchBrowser() {
-  if (engine === 'firefox') return launchFirefox();
-  if (engine === 'webkit') return launchWebKit();
+// The engine's browser, started; in Firefox and WebKit preferring the
+// languages given (chromium's tests set them a page at a time).
+function launchBrowser(options = {}) {
+  if (engine === 'firefox') return launchFirefox(options);
+  if (engine === 'webkit') return launchWebKit(options);
   return launchChromium();
 }
 
@@ -89,7 +92,12 @@ async function allowDownloads(browser, page, folder) {
 async function downloadOf(page, link, folder, name, downloaded) {
   if (can.saveDownload) {
     await page.click(link);
-    return downloaded(folder, name);
+    const bytes = await downloaded(folder, name);
+    if (engine !== 'firefox') return bytes;
+    // Firefox makes the file empty at once and writes it in name.part.
+    await pollUntil(() => !fs.existsSync(path.join(folder, `${name}.part`)),
+                    {failing: `${name} was not saved whole`, timeoutMs: 60000});
+    return fs.readFileSync(path.join(folder, name));
   }
   const {given, bytes} = await page.evaluate(async (selector) => {
     const anchor = document.querySelector(selector);

@@ -52,7 +52,10 @@ test('the menu, vectors added, listed and summed with the Polish letters shown r
       {
         what: 'the menu',
         onScreen: (page) =>
-          page.screenshot({path: path.join(artifacts, engine === 'chromium' ? 'menu.png' : `menu-${engine}.png`), fullPage: true}),
+          page.screenshot({
+            path: path.join(artifacts, engine === 'chromium' ? 'menu.png' : `menu-${engine}.png`),
+            fullPage: true,
+          }),
       },
       {what: 'add', keys: [text('1')]},
       {what: 'length 3', keys: [text('3'), key('Enter')]},
@@ -194,8 +197,9 @@ async function playSessionAgainstLinux(session, how, onOpen) {
         await expectStatus(page, `tarnel played ${name} and ended with exit status ${status}.`,
                            'the session');
         const folder = await allowDownloads(browser, page, downloads);
-        const bytes = await downloadOf(page, '#download', folder, outName,
-                                       (where, file) => downloaded(where, file, {timeoutMs: 30000}));
+        const bytes = await downloadOf(
+            page, '#download', folder, outName,
+            (where, file) => downloaded(where, file, {timeoutMs: 30000}));
         assert.ok(bytes.equals(linuxOutput),
                   `${outName} (${bytes.length} bytes) differs from the Linux output ` +
                       `(${linuxOutput.length} bytes)`);

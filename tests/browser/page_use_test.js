@@ -322,7 +322,8 @@ test("the accessibility tree holds the menu's lines, and new output is announced
 
          // The terminal's own live region is silenced: the page's reads lines.
          const liveRegions = await page.$$eval('[aria-live]', (regions) =>
-           regions.map((region) => `${region.id || region.className} ${region.ariaLive}`));
+           regions.map((region) =>
+             `${region.id || region.className} ${region.getAttribute('aria-live')}`));
          assert.deepEqual(liveRegions, ['live-region off', 'output-lines polite'],
                           "the page's live regions");
          // The dialog that 1 opens: what it writes is in the live region.

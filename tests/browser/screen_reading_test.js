@@ -165,7 +165,8 @@ function accessibleParts(page) {
   return page.evaluate(() => ({
     rows: document.querySelector('#terminal .xterm-accessibility-tree')?.getAttribute('aria-label'),
     liveRegions: Array.from(document.querySelectorAll('[aria-live]'),
-                            (region) => `${region.id || region.className} ${region.ariaLive}`),
+                            (region) => `${region.id || region.className} ` +
+                                        region.getAttribute('aria-live')),
     touchKeysShown: document.getElementById('touch-keys').getClientRects().length > 0,
   }));
 }

@@ -37,7 +37,8 @@ function freePort() {
 
 // An X server of its own: Xvfb picks a free display and writes its number.
 function startXvfb() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'],
+  const xvfb = spawn('Xvfb',
+                     ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'],
                      {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
   const display = new Promise((resolve, reject) => {
     let text = '';
@@ -61,15 +62,17 @@ const keyValue = (key) => keyValues.get(key) ?? key;
 
 class WebDriverError extends Error {}
 
-// A function and its arguments as a script for WebDriver's asynchronous
-// execution: its value (awaited), or its failure, comes back.
+// A function (or its source) and its arguments as a script for WebDriver's
+// asynchronous execution: its value (awaited), or its failure, comes back.
+// The script is made here: the page's policy lets nothing turn a string
+// into code there.
 function scriptCalling(fn) {
-  const source = typeof fn === 'string' ? `() => (0, eval)(${JSON.stringify(fn)})` : String(fn);
+  const source = String(fn);
   return `const done = arguments[arguments.length - 1];
 const args = Array.prototype.slice.call(arguments, 0, -1);
 Promise.resolve().then(() => (${source})(...args)).then(
   (value) => done({value: value === undefined ? null : value}),
-  (error) => done({error: String(error && error.stack || error)}));`;
+  (error) => done({error: [String(error), error && error.stack].join(' at ')}));`;
 }
 
 class WebKitPage {
@@ -78,6 +81,7 @@ class WebKitPage {
     this.sessionId = sessionId;
     this.address = 'about:blank';
     this.requests = []; // not observable over WebDriver classic
+    this.afterLoad = [];
     this.errors = [];
     this.keyboard = {
       down: (key) => this.keys([{type: 'keyDown', value: keyValue(key)}]),
@@ -105,11 +109,22 @@ class WebKitPage {
     return this.address;
   }
 
+  title() {
+    return this.evaluate(() => document.title);
+  }
+
+  // Scripts for every document the page loads, run once it has loaded:
+  // WebDriver classic has no way to run them before the page's own.
+  evaluateOnNewDocument(fn) {
+    this.afterLoad.push(fn);
+  }
+
   // Once it has loaded, the page's blobs are kept by their address: the
   // tests read a download from there, since MiniBrowser saves none.
   async goto(url) {
     this.address = url;
     await this.call('POST', '/url', {url});
+    for (const fn of this.afterLoad) await this.evaluate(fn);
     await this.evaluate(() => {
       window.orvendaBlobs = new Map();
       const create = URL.createObjectURL.bind(URL);
@@ -121,20 +136,29 @@ class WebKitPage {
     });
   }
 
+  // fn: a function, or an expression's source (as puppeteer takes it).
   async evaluate(fn, ...args) {
-    const result = await this.call('POST', '/execute/async', {script: scriptCalling(fn), args});
+    if (typeof fn === 'string') return this.evaluateSource(`() => (${fn})`, args);
+    return this.evaluateSource(String(fn), args);
+  }
+
+  async evaluateSource(source, args) {
+    const result =
+        await this.call('POST', '/execute/async', {script: scriptCalling(source), args});
     if (result && 'error' in result) throw new Error(`in the page: ${result.error}`);
     return result?.value ?? undefined;
   }
 
   $eval(selector, fn, ...args) {
-    return this.evaluate(`(${fn})(document.querySelector(${JSON.stringify(selector)}), ` +
-                         `...${JSON.stringify(args)})`);
+    return this.evaluateSource(
+        `(selector, ...rest) => (${fn})(document.querySelector(selector), ...rest)`,
+        [selector, ...args]);
   }
 
   $$eval(selector, fn, ...args) {
-    return this.evaluate(`(${fn})(Array.from(document.querySelectorAll(` +
-                         `${JSON.stringify(selector)})), ...${JSON.stringify(args)})`);
+    return this.evaluateSource(
+        `(selector, ...rest) => (${fn})(Array.from(document.querySelectorAll(selector)), ...rest)`,
+        [selector, ...args]);
   }
 
   waitForFunction(fn, {timeout = 30000} = {}, ...args) {
@@ -216,15 +240,23 @@ class WebKitBrowser {
   }
 
   async close() {
-    this.driverProcess.kill();
-    this.xvfb.kill();
-    fs.rmSync(this.profile, {recursive: true, force: true});
+    for (const child of [this.driverProcess, this.xvfb]) {
+      if (child.exitCode === null && child.signalCode === null) {
+        const ended = new Promise((resolve) => child.once('exit', resolve));
+        child.kill();
+        await ended;
+      }
+    }
+    // MiniBrowser's own processes may still be writing their caches.
+    fs.rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
   }
 }
 
 // Starts Xvfb and WebKitWebDriver; the browser opens a MiniBrowser a page.
-// Its downloads go to browser.downloads, its locale is given.
-async function launchWebKit({locale = 'en_US.UTF-8'} = {}) {
+// Its downloads go to browser.downloads; languages are its preferred ones,
+// as an Accept-Language header lists them (WebKitGTK reads them from
+// LANGUAGE).
+async function launchWebKit({languages = 'en-US,en'} = {}) {
   const miniBrowser = miniBrowserPath();
   if (!miniBrowser) throw new Error('no MiniBrowser: install libwebkit2gtk-4.1-0');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvenda-webkit-'));
@@ -240,8 +272,10 @@ async function launchWebKit({locale = 'en_US.UTF-8'} = {}) {
     XDG_CONFIG_HOME: path.join(profile, 'config'),
     XDG_CACHE_HOME: path.join(profile, 'cache'),
     XDG_DATA_HOME: path.join(profile, 'data'),
-    LANG: locale,
-    LANGUAGE: locale.split('.')[0],
+    // Not C, for which the languages are not read.
+    LANG: `${languages.split(',')[0].replace('-', '_')}.UTF-8`,
+    LANGUAGE: languages.split(',').map((tag) => tag.replace('-', '_')).join(':'),
+    MESA_SHADER_CACHE_DISABLE: 'true', // nothing written into the profile after it ends
   };
   const driver = spawn(process.env.WEBKIT_WEBDRIVER || 'WebKitWebDriver', [`--port=${port}`],
                        {env, stdio: 'ignore'});

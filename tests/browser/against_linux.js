@@ -7,7 +7,7 @@
 const assert = require('node:assert/strict');
 const path = require('node:path');
 
-const {artifacts, downloaded, expectScreen, linuxBin} = require('./fixture');
+const {artifacts, downloaded, expectScreen, linuxBin, waitForMenu} = require('./fixture');
 const {LinuxTerminal, quote, rows} = require('./linux_terminal');
 const {openPage, send, siteUrl} = require('./chromium');
 
@@ -60,10 +60,12 @@ async function playAgainstLinux(
   let page;
   try {
     page = await openPageSetUp(browser, `?program=${program}`, setUp, address);
+    // Keys sent before the page's terminal is open go nowhere, and keys sent
+    // before the Linux program is in key mode would be echoed by its
+    // terminal instead: a first step with keys waits for both first screens.
+    if (steps[0]?.keys) await waitForMenu(page);
     if (onOpen) await onOpen(page);
     let before = Array(rows).fill('');
-    // Keys sent before the Linux program is in key mode would be echoed by
-    // its terminal instead: a first step with keys waits for its first screen.
     if (steps[0]?.keys) before = await linux.settledScreen({before});
     for (const [index, step] of steps.entries()) {
       for (const action of step.keys ?? []) {

@@ -78,7 +78,9 @@ async function pollUntil(check, {failing, timeoutMs = 30000, pollMs = 50, descri
   let lastError = null;
   for (;;) {
     try {
-      const left = Math.max(deadline - Date.now(), pollMs);
+      // A check may take what is left, and at least a few seconds: one that
+      // began just before the limit is not cut short.
+      const left = Math.max(deadline - Date.now(), waitLimit(5000));
       const value = await within(Promise.resolve().then(check), left, 'the check');
       if (value) return value;
       lastError = null;

@@ -3,7 +3,7 @@
 // program runs in tmux under luit in the C locale, which turns its
 // Windows-1250 screens into the UTF-8 tmux reads, and is driven with send-keys and read with
 // capture-pane, as a person at that terminal would see it.
-const {execFileSync} = require('node:child_process');
+const {execFileSync, spawn} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -46,6 +46,11 @@ class LinuxTerminal {
         'exec sleep 86400';
     this.tmux('-f', '/dev/null', 'new-session', '-d', '-s', 'ref', '-x', String(columns), '-y',
               String(rows), outer, ';', 'set-option', '-t', 'ref', 'status', 'off');
+    // A test ended by a signal runs no close(): the server, and the program
+    // in it, end a moment after the test does.
+    spawn('sh', ['-c', `while kill -0 ${process.pid} 2>/dev/null; do sleep 1; done; ` +
+                           `tmux -L ${quote(this.socket)} kill-server 2>/dev/null`],
+          {detached: true, stdio: 'ignore'}).unref();
   }
 
   tmux(...args) {

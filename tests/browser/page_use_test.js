@@ -454,6 +454,8 @@ test('each example session plays by its name, its download equal to examples/NAM
        const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'orvenda-examples-'));
        const page = await openPage(browser);
        try {
+         // A click while the page opens its run may be lost to it.
+         await waitForMenu(page);
          const client = await page.createCDPSession();
          await client.send('Browser.setDownloadBehavior',
                            {behavior: 'allow', downloadPath: downloads});

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "demo.h"
 #include "stream_console.h"
 #include "string_sink.h"
+#include "support/posix/child_wait.h"
 #include "support/posix/posix_run_options.h"
 #include "support/reference_screens.h"
 
@@ -89,8 +91,15 @@ TEST_P(NonBlocking, SessionRunsAsWithBlockingPipes) {
       }
       ::close(input[1]);
     });
+    // Read to the output's end, which only the program holds, within the
+    // run's time.
+    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+    const auto left = [&deadline] {
+      return std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    };
     char buffer[4096];
-    for (ssize_t count; (count = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+    for (ssize_t count; testsupport::readableWithin(output[0], left()) &&
+                        (count = ::read(output[0], buffer, sizeof buffer)) > 0;) {
       screen.append(buffer, static_cast<std::size_t>(count));
       if (screen.size() < 100000) {
         std::this_thread::sleep_for(milliseconds(1));
@@ -243,11 +252,15 @@ TEST_P(SentFileSizeSignal, EndsTheProgramByIt) {
   ::close(input[0]);
   ::close(output[1]);
   // Its first screen comes once it waits for a key.
+  constexpr std::chrono::seconds kLimit(20);
   char first = 0;
-  EXPECT_EQ(::read(output[0], &first, 1), 1);
+  const bool shown = testsupport::readableWithin(output[0], kLimit);
+  EXPECT_TRUE(shown) << "no first screen";
+  EXPECT_EQ(shown ? ::read(output[0], &first, 1) : 0, 1);
   ::kill(pid, SIGXFSZ);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const std::optional<int> ended = testsupport::waitForChild(pid, kLimit);
+  const int status = ended.value_or(0);
+  EXPECT_TRUE(ended) << "the program did not end";
   ::close(input[1]);
   ::close(output[0]);
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);

@@ -20,6 +20,9 @@ import sys
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import run_to_end  # noqa: E402 pylint: disable=wrong-import-position
+
 NODE, TARNEL = sys.argv[1], sys.argv[2]
 # Vectors added and listed: more output than a pipe holds (64 KiB).
 KEYS = b"".join(b"1%d\nx" % (1 + k % 14) for k in range(400)) + b"wxwxq"
@@ -28,9 +31,7 @@ TIMEOUT = 120
 
 
 def blocking_run():
-    run = subprocess.run([NODE, TARNEL], input=KEYS, capture_output=True, timeout=TIMEOUT,
-                         check=False)
-    return run.stdout
+    return run_to_end.run([NODE, TARNEL], KEYS, TIMEOUT).stdout
 
 
 # x86-64's epoll_wait, epoll_pwait and epoll_pwait2.
@@ -85,19 +86,34 @@ def nonblocking_run():
     waited = threading.Event()
     feeder = threading.Thread(target=feed, args=(in_write, started, process.pid, waited))
     feeder.start()
+    # Read until the program has ended (then what the pipe still holds), or
+    # the time is up.
+    os.set_blocking(out_read, False)
+    os.set_blocking(process.stderr.fileno(), False)
+    deadline = time.monotonic() + TIMEOUT
     output = bytearray()
-    while True:
+    while time.monotonic() < deadline:
         time.sleep(0.002)  # a slow reader: the pipe fills between reads
-        chunk = os.read(out_read, 4096)
-        if not chunk:
+        ended = process.poll() is not None
+        chunk = run_to_end.take_available(out_read)
+        if chunk is None and ended or chunk == b"":
             break
-        output += chunk
-        started.set()
+        if chunk:
+            output += chunk
+            started.set()
     os.close(out_read)
-    feeder.join()
-    errors = process.stderr.read()
-    status = process.wait(timeout=TIMEOUT)
-    return bytes(output), errors, status, waited.is_set()
+    started.set()  # a program that wrote nothing is not waited for
+    feeder.join(TIMEOUT)
+    try:
+        status = process.wait(max(deadline - time.monotonic(), 0))
+    except subprocess.TimeoutExpired:
+        process.kill()
+        status = process.wait(run_to_end.ENDING)
+    errors = bytearray()
+    while chunk := run_to_end.take_available(process.stderr.fileno()):
+        errors += chunk
+    process.stderr.close()
+    return bytes(output), bytes(errors), status, waited.is_set()
 
 
 def main():

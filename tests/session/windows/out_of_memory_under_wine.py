@@ -29,9 +29,10 @@ generous limit, 1 otherwise.
 import os
 import resource
 import signal
-import subprocess
 import sys
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import run_to_end  # noqa: E402 pylint: disable=wrong-import-position
 
 WINE, TARNEL, SHARED = sys.argv[1], sys.argv[2], sys.argv[3]
 MB = 1 << 20
@@ -82,34 +83,24 @@ def expected():
             menu() + b"EXIT")
 
 
-class Run:  # pylint: disable=too-few-public-methods
-    """One run of tarnel.exe under wine with its address space limited."""
+def run_tarnel(limit, keys, timeout):
+    """One run of tarnel.exe under wine with its address space limited, read
+    until tarnel.exe has ended: a wine service the run started may hold its
+    standard error open long after."""
+    def limit_memory():
+        os.setsid()  # its own group, so that a run that hangs is ended whole
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
 
-    def __init__(self, limit, keys, timeout):
-        def limit_memory():
-            os.setsid()  # its own group, so that a run that hangs is ended whole
-            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-
-        started = time.monotonic()
-        with subprocess.Popen([WINE, TARNEL], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, preexec_fn=limit_memory) as process:
-            try:
-                self.stdout, self.stderr = process.communicate(keys, timeout=timeout)
-                self.timed_out = False
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                self.stdout, self.stderr = process.communicate()
-                self.timed_out = True
-            self.status = process.returncode
-        self.seconds = time.monotonic() - started
+    return run_to_end.run([WINE, TARNEL], keys, timeout, preexec_fn=limit_memory,
+                          kill=lambda process: os.killpg(process.pid, signal.SIGKILL))
 
 
 def start_and_exit(limit, timeout):
     """A run of tarnel.exe that is to show its menu and end at its exit key.
     Wine now and then fails to start a process, so a failure is tried once
     more."""
-    run = Run(limit, b"q", timeout)
-    return run if started(run) else Run(limit, b"q", timeout)
+    first = run_tarnel(limit, b"q", timeout)
+    return first if started(first) else run_tarnel(limit, b"q", timeout)
 
 
 def started(run):
@@ -156,18 +147,18 @@ def main():
     print(f"wine starts tarnel.exe under {start_up // MB} MB of address space; "
           f"the test runs under {limit // MB} MB")
 
-    run = Run(limit, KEYS, TIMEOUT)
+    session = run_tarnel(limit, KEYS, TIMEOUT)
     failures = []
-    if run.timed_out:
+    if session.timed_out:
         failures.append(f"no end within {TIMEOUT} s")
-    elif run.status != 0:
-        failures.append(f"exit status {run.status}, not 0")
+    elif session.status != 0:
+        failures.append(f"exit status {session.status}, not 0")
     want = expected()
-    if run.stdout != want:
-        failures.append(first_difference(run.stdout, want))
+    if session.stdout != want:
+        failures.append(first_difference(session.stdout, want))
     if failures:
         print("\n".join(failures))
-        print("standard error:\n" + run.stderr.decode(errors="replace"))
+        print("standard error:\n" + session.stderr.decode(errors="replace"))
         return 1
     return 0
 

@@ -169,16 +169,57 @@ ProcessResult runProgram(const std::string& program, const std::string& input,
   std::size_t sent = 0;
   std::size_t outputTaken = 0;
   std::array<char, 65536> buffer{};
-  while (outFd >= 0 || errFd >= 0) {
+  const auto takeOutput = [&] {
+    std::size_t wanted = buffer.size();
+    if (options.outputReadLimit) {
+      wanted = std::min(wanted, *options.outputReadLimit - outputTaken);
+    }
+    const ssize_t n = ::read(outFd, buffer.data(), wanted);
+    if (n > 0) {
+      result.output.append(buffer.data(), static_cast<std::size_t>(n));
+      outputTaken += static_cast<std::size_t>(n);
+    }
+    if ((n < 0 && errno != EAGAIN && errno != EINTR) || n == 0 ||
+        outputTaken == options.outputReadLimit) {
+      closeQuietly(outFd);
+    }
+  };
+  const auto takeErrorOutput = [&] {
+    const ssize_t n = ::read(errFd, buffer.data(), buffer.size());
+    if (n > 0) {
+      result.errorOutput.append(buffer.data(), static_cast<std::size_t>(n));
+    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+      closeQuietly(errFd);
+    }
+  };
+  // The program's end ends the reading, not the pipes' end: a process it
+  // started may hold them open long after (wine's services keep standard
+  // error). The program is looked at after every wake, and at least this
+  // often while it is silent; it is left to be reaped below.
+  constexpr int kEndCheckMilliseconds = 20;
+  const auto hasEnded = [pid] {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+  };
+  bool programEnded = false;
+  while ((outFd >= 0 || errFd >= 0) && !programEnded) {
     const auto left = millisecondsLeft();
     if (left <= 0) {
       break;
     }
     std::array<pollfd, 3> fds{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}}};
-    if (::poll(fds.data(), fds.size(), static_cast<int>(left)) < 0 && errno != EINTR) {
+    const int ready =
+        ::poll(fds.data(), fds.size(),
+               left < kEndCheckMilliseconds ? static_cast<int>(left) : kEndCheckMilliseconds);
+    if (ready < 0 && errno != EINTR) {
       break;
     }
-    if (fds[2].revents != 0) {
+    programEnded = hasEnded();
+    if (ready <= 0) {
+      continue;
+    }
+    if (fds[2].revents != 0 && !programEnded) {
       const ssize_t n = ::write(inFd, input.data() + sent, input.size() - sent);
       if (n > 0) {
         sent += static_cast<std::size_t>(n);
@@ -188,26 +229,29 @@ ProcessResult runProgram(const std::string& program, const std::string& input,
       }
     }
     if (fds[0].revents != 0) {
-      std::size_t wanted = buffer.size();
-      if (options.outputReadLimit) {
-        wanted = std::min(wanted, *options.outputReadLimit - outputTaken);
-      }
-      const ssize_t n = ::read(outFd, buffer.data(), wanted);
-      if (n > 0) {
-        result.output.append(buffer.data(), static_cast<std::size_t>(n));
-        outputTaken += static_cast<std::size_t>(n);
-      }
-      if (n <= 0 || outputTaken == options.outputReadLimit) {
-        closeQuietly(outFd);
-      }
+      takeOutput();
     }
     if (fds[1].revents != 0) {
-      const ssize_t n = ::read(errFd, buffer.data(), buffer.size());
-      if (n > 0) {
-        result.errorOutput.append(buffer.data(), static_cast<std::size_t>(n));
-      } else {
-        closeQuietly(errFd);
-      }
+      takeErrorOutput();
+    }
+  }
+  // Once the program has ended, all it wrote is in the pipes: what they
+  // hold is taken without waiting for their end.
+  for (const int fd : {outFd, errFd}) {
+    if (fd >= 0) {
+      ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    }
+  }
+  while ((outFd >= 0 || errFd >= 0) && programEnded && millisecondsLeft() > 0) {
+    std::array<pollfd, 2> fds{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}}};
+    if (::poll(fds.data(), fds.size(), 0) <= 0) {
+      break;
+    }
+    if (fds[0].revents != 0) {
+      takeOutput();
+    }
+    if (fds[1].revents != 0) {
+      takeErrorOutput();
     }
   }
   closeQuietly(inFd);

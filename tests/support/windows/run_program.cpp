@@ -5,13 +5,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace testsupport {
 namespace {
@@ -55,16 +56,31 @@ void makePipe(Pipe& pipe, bool childReads) {
   static_cast<void>(::SetHandleInformation(childReads ? write : read, HANDLE_FLAG_INHERIT, 0));
 }
 
-std::string readAll(HANDLE handle) {
-  std::string text;
-  std::array<char, 65536> buffer{};
-  DWORD count = 0;
-  while (::ReadFile(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr) !=
-             0 &&
-         count > 0) {
-    text.append(buffer.data(), count);
+// Takes what the pipe holds now into text, without waiting for more; counts
+// the bytes taken. ended is set once the pipe has ended (no writer is left).
+std::size_t takeAvailable(HANDLE pipe, std::string& text, bool& ended) {
+  if (pipe == nullptr || ended) {
+    return 0;
   }
-  return text;
+  DWORD available = 0;
+  if (::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) == 0) {
+    ended = true;
+    return 0;
+  }
+  std::array<char, 65536> buffer{};
+  std::size_t taken = 0;
+  while (available > 0) {
+    DWORD count = 0;
+    const DWORD wanted = std::min<DWORD>(available, static_cast<DWORD>(buffer.size()));
+    if (::ReadFile(pipe, buffer.data(), wanted, &count, nullptr) == 0 || count == 0) {
+      ended = true;
+      break;
+    }
+    text.append(buffer.data(), count);
+    taken += count;
+    available -= count;
+  }
+  return taken;
 }
 
 void writeAll(HANDLE handle, const std::string& text) {
@@ -76,6 +92,9 @@ void writeAll(HANDLE handle, const std::string& text) {
     at += count;
   }
 }
+
+// How long an ending is waited for: a killed program's, a cancelled write's.
+constexpr DWORD kEndingMilliseconds = 10000;
 
 }  // namespace
 
@@ -130,27 +149,70 @@ ProcessResult runProgram(const std::string& program, const std::string& input,
   err.write.reset();
 
   ProcessResult result;
-  std::thread feeder([&] {
-    if (in.write.get() != nullptr) {
-      writeAll(in.write.get(), input);
-      in.write.reset();
+  // The feeder has a thread of its own: a write waits while the program does
+  // not read. Made with CreateThread, so that a write still waiting when the
+  // program has ended can be cancelled.
+  // The pipe is closed once the input is written: the program reads its end.
+  struct Feed {
+    OwnedHandle* pipe;
+    const std::string* input;
+  } feed{&in.write, &input};
+  OwnedHandle feeder;
+  if (in.write.get() != nullptr) {
+    feeder.reset(::CreateThread(
+        nullptr, 0,
+        [](void* data) -> DWORD {
+          const auto* what = static_cast<const Feed*>(data);
+          writeAll(what->pipe->get(), *what->input);
+          what->pipe->reset();
+          return 0;
+        },
+        &feed, 0, nullptr));
+    if (feeder.get() == nullptr) {
+      throw std::runtime_error("CreateThread failed: " + std::to_string(::GetLastError()));
     }
-  });
-  std::thread errorReader([&] { result.errorOutput = readAll(err.read.get()); });
-  std::thread outputReader([&] {
-    if (out.read.get() != nullptr) {
-      result.output = readAll(out.read.get());
-    }
-  });
-  const auto limit = static_cast<DWORD>(options.timeout.count());
-  if (::WaitForSingleObject(processHandle.get(), limit) == WAIT_TIMEOUT) {
-    ::TerminateProcess(processHandle.get(), 1);
-    ::WaitForSingleObject(processHandle.get(), INFINITE);
-    result.timedOut = true;
   }
-  feeder.join();
-  errorReader.join();
-  outputReader.join();
+
+  // The output is read until the program has ended, not until the pipes end:
+  // another process may hold them open (under wine, a service the program's
+  // start brought up). Then what the pipes still hold is taken, without
+  // waiting for more. The pipes are looked at every few milliseconds while
+  // they are empty.
+  const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  bool outputEnded = false;
+  bool errorEnded = false;
+  bool programEnded = false;
+  for (;;) {
+    const std::size_t taken = takeAvailable(out.read.get(), result.output, outputEnded) +
+                              takeAvailable(err.read.get(), result.errorOutput, errorEnded);
+    if (programEnded) {
+      if (taken == 0 || std::chrono::steady_clock::now() > deadline) {
+        break;
+      }
+      continue;
+    }
+    if (::WaitForSingleObject(processHandle.get(), taken > 0 ? 0 : 5) == WAIT_OBJECT_0) {
+      programEnded = true;
+    } else if (std::chrono::steady_clock::now() > deadline) {
+      ::TerminateProcess(processHandle.get(), 1);
+      ::WaitForSingleObject(processHandle.get(), kEndingMilliseconds);
+      result.timedOut = true;
+      programEnded = true;
+    }
+  }
+  if (feeder.get() != nullptr) {
+    // A write can only wait now on a pipe that another process holds.
+    constexpr DWORD kPollMilliseconds = 10;
+    for (DWORD waited = 0; waited < kEndingMilliseconds &&
+                           ::WaitForSingleObject(feeder.get(), kPollMilliseconds) == WAIT_TIMEOUT;
+         waited += kPollMilliseconds) {
+      ::CancelSynchronousIo(feeder.get());
+    }
+    if (::WaitForSingleObject(feeder.get(), 0) == WAIT_TIMEOUT) {
+      ::TerminateThread(feeder.get(), 1);  // feed lives on this stack: the thread must not go on
+    }
+  }
+  in.write.reset();
   DWORD status = 0;
   if (!result.timedOut && ::GetExitCodeProcess(processHandle.get(), &status) != 0) {
     result.exitStatus = static_cast<int>(status);

@@ -32,12 +32,12 @@ class Failure(Exception):
 
 def tmux(*args):
     return subprocess.run(["tmux", "-L", SOCKET, *args], check=True,
-                          capture_output=True, text=True).stdout
+                          capture_output=True, text=True, timeout=TIMEOUT).stdout
 
 
 def screen():
     shown = subprocess.run(["tmux", "-L", SOCKET, "capture-pane", "-p", "-t", "run"],
-                           capture_output=True, text=True)
+                           capture_output=True, text=True, timeout=TIMEOUT)
     return shown.stdout if shown.returncode == 0 else "(no screen: the session is gone)"
 
 
@@ -101,7 +101,7 @@ def wait_for_end(files):
         while modes_after != modes_before and time.monotonic() < deadline:
             time.sleep(0.1)
             modes_after = subprocess.run(["stty", "-g", "-F", tty], capture_output=True,
-                                         text=True).stdout.strip()
+                                         text=True, timeout=TIMEOUT).stdout.strip()
         if modes_after != modes_before:
             raise Failure(f"the terminal's modes changed: {modes_before} -> {modes_after}")
         print("(the terminal's modes came back a moment after the program ended)")
@@ -177,7 +177,8 @@ def main():
                 print(f"{session.__name__}: {failure}\n--- screen ---\n{screen()}")
                 return 1
             finally:
-                subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True)
+                subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True,
+                               timeout=TIMEOUT)
                 remove_socket()
     print("tarnel.exe at a tmux terminal: all as expected")
     return 0

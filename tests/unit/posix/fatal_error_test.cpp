@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "console.h"
 #include "console_platform.h"
+#include "support/posix/child_wait.h"
 #include "support/posix/posix_run_options.h"
 #include "support/program_failures.h"
 
@@ -45,8 +48,9 @@ TEST_P(FatalError, WritesTheComposedScreensFirst) {
     ::_exit(status);
   }
   ::close(input);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const std::optional<int> ended = testsupport::waitForChild(pid, std::chrono::seconds(20));
+  const int status = ended.value_or(0);
+  EXPECT_TRUE(ended) << "the child did not end";
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(readWholeFile(output), "first screen\nsecond screen, no line end");

@@ -57,13 +57,17 @@ std::string oneLineOf(std::wstring_view message) {
 }
 
 std::string systemErrorText(unsigned long error) {
+  return systemErrorText(error, ::FormatMessageW);
+}
+
+std::string systemErrorText(unsigned long error, SystemMessageFormat format) {
   if (const char* wording = posixWording(error)) {
     return wording;
   }
   // In UTF-16: FormatMessageA would give the ANSI code page's bytes, which
   // neither the console's code page nor a pipe's reader need share.
   wchar_t* message = nullptr;
-  const DWORD length = ::FormatMessageW(
+  const DWORD length = format(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
   std::string text = length != 0 && message != nullptr ? oneLineOf({message, length}) : "";

@@ -8,6 +8,8 @@
 #error "a header of common/windows/, private to that layer; include console_platform.h"
 #endif
 
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,16 @@
 // UTF-16 (the system's language, whatever the code pages) and given in
 // UTF-8, as the line on standard error is written (standard_error_line.h).
 std::string systemErrorText(unsigned long error);
+
+// FormatMessageW's type, so that a test can stand in for it.
+using SystemMessageFormat = DWORD(WINAPI*)(DWORD, LPCVOID, DWORD, DWORD, LPWSTR, DWORD, va_list*);
+
+// The same, with the system's message asked of format as of FormatMessageW:
+// in the language the system looks for (the thread's, the user's, then the
+// system's). Any one language asked for fails on a system without its
+// messages, so the request is what a test can check, and wine, which words
+// every language alike, cannot show.
+std::string systemErrorText(unsigned long error, SystemMessageFormat format);
 
 // A system message as one line of UTF-8: its line breaks made spaces, and
 // the full stop and line end it ends with left out.

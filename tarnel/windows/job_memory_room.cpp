@@ -22,3 +22,9 @@ std::uint64_t queriedJobMemoryRoom(BOOL queried, const JOBOBJECT_EXTENDED_LIMIT_
   return jobMemoryRoom(JobMemoryLimits{job.BasicLimitInformation.LimitFlags, job.ProcessMemoryLimit,
                                        job.JobMemoryLimit, job.PeakJobMemoryUsed});
 }
+
+std::uint64_t queriedJobMemoryRoom(JobInformationQuery query) {
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION job{};
+  const BOOL queried = query(nullptr, JobObjectExtendedLimitInformation, &job, sizeof job, nullptr);
+  return queriedJobMemoryRoom(queried, job);
+}

@@ -33,3 +33,12 @@ std::uint64_t jobMemoryRoom(const JobMemoryLimits& job);
 // call so that both outcomes can be tried: wine's query succeeds, with every
 // figure 0, in a job or not.
 std::uint64_t queriedJobMemoryRoom(BOOL queried, const JOBOBJECT_EXTENDED_LIMIT_INFORMATION& job);
+
+// QueryInformationJobObject's type, so that a test can stand in for it.
+using JobInformationQuery = BOOL(WINAPI*)(HANDLE, JOBOBJECTINFOCLASS, LPVOID, DWORD, LPDWORD);
+
+// The room the process's own job leaves it, from query asked for that job's
+// extended limits into a whole JOBOBJECT_EXTENDED_LIMIT_INFORMATION: a query
+// given any other size fails, and a failed query leaves no limit, so the
+// size is what a test can check and a system cannot show.
+std::uint64_t queriedJobMemoryRoom(JobInformationQuery query);

@@ -11,10 +11,7 @@ namespace {
 // The room a job the process runs in (set by a service manager, a build
 // system or a CI runner) leaves it, or no limit.
 std::uint64_t jobRoom() {
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION job{};
-  const BOOL queried = ::QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job,
-                                                   sizeof job, nullptr);
-  return queriedJobMemoryRoom(queried, job);
+  return queriedJobMemoryRoom(::QueryInformationJobObject);
 }
 
 }  // namespace

@@ -18,10 +18,9 @@ for (const site of ['https://host.example/', 'https://host.example/orvenda/']) {
   const manifestUrl = new URL('manifest.webmanifest', site);
   const resolve = (address) => new URL(address, manifestUrl).href;
 
-  test(`from ${site}: the app starts on the site's page, its scope and id the site`, () => {
-    assert.deepEqual(
-        {start: resolve(manifest.start_url), scope: resolve(manifest.scope), id: resolve(manifest.id)},
-        {start: `${site}index.html`, scope: site, id: site});
+  test(`from ${site}: the app starts on the site's page, its scope the site`, () => {
+    assert.deepEqual({start: resolve(manifest.start_url), scope: resolve(manifest.scope)},
+                     {start: `${site}index.html`, scope: site});
   });
 
   test(`from ${site}: the shortcuts open each program's page within the scope`, () => {

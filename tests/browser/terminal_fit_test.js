@@ -39,7 +39,7 @@ const textWidth = (text, font) => text.length * font.advance * font.size;
 
 // An element as far as the script uses it; an inline box's offsetWidth and
 // offsetHeight are its text's, rounded to whole pixels as browsers do.
-function element(tag) {
+function element(page, tag) {
   const style = {};
   return {
     tag,
@@ -61,6 +61,7 @@ function element(tag) {
       return fontOf(style.fontFamily ?? 'serif', parseFloat(style.fontSize ?? `${defaultSize}`));
     },
     get offsetWidth() {
+      page.measured.add(this.font.size);
       return Math.round(textWidth(this.textContent, this.font));
     },
     get offsetHeight() {
@@ -71,7 +72,7 @@ function element(tag) {
 }
 
 // The canvas a browser gives: with the font bounding box, without it, or none.
-function canvasClass(kind) {
+function canvasClass(page, kind) {
   if (kind === 'none') return undefined;
   return class OffscreenCanvas {
     getContext() {
@@ -79,6 +80,7 @@ function canvasClass(kind) {
       return {
         set font(shorthand) {
           font = parseFont(shorthand);
+          page.measured.add(font.size);
         },
         get font() {
           return `${font.size}px`;
@@ -99,14 +101,14 @@ function canvasClass(kind) {
 // Loads terminal-fit.js as the page does, right after the box, in a room of
 // roomWidth CSS pixels; returns the box, its stand-in and the script's object.
 function loadFit({canvas, roomWidth, devicePixelRatio = 1}) {
-  const page = {observed: []};
-  const body = element('body');
+  const page = {observed: [], measured: new Set()}; // font sizes measured
+  const body = element(page, 'body');
   const container = {clientWidth: roomWidth};
-  const box = element('div');
+  const box = element(page, 'div');
   box.parentElement = container;
   const document = {
     body,
-    createElement: (tag) => element(tag),
+    createElement: (tag) => element(page, tag),
     getElementById: (id) => (id === 'terminal' ? box : null),
   };
   const context = {
@@ -122,7 +124,7 @@ function loadFit({canvas, roomWidth, devicePixelRatio = 1}) {
       }
     },
   };
-  const OffscreenCanvas = canvasClass(canvas);
+  const OffscreenCanvas = canvasClass(page, canvas);
   if (OffscreenCanvas) context.OffscreenCanvas = OffscreenCanvas;
   vm.runInNewContext(`${source}\nthis.fit = OrvendaTerminalFit;`, context);
   return {box, body, page, standIn: box.querySelector('.terminal-stand-in'), fit: context.fit};
@@ -182,6 +184,25 @@ for (const canvas of ['bounding box', 'no bounding box', 'none']) {
     });
   }
 }
+
+// Each size measured costs the browser an instance of the font: in a room
+// far wider than the normal size needs, or far narrower than the floor's,
+// one is enough, and no fit takes more than three (the guess, the size it
+// corrects to, a step down from there).
+test('the fit measures one font size well past either end of its range, never more than three',
+     () => {
+       for (const canvas of ['bounding box', 'no bounding box', 'none']) {
+         const wrong = [];
+         for (let roomWidth = 300; roomWidth <= 1400; roomWidth += 1) {
+           const {page} = loadFit({canvas, roomWidth});
+           const most = roomWidth <= 500 || roomWidth >= 800 ? 1 : 3;
+           if (page.measured.size > most) {
+             wrong.push(`room ${roomWidth}: ${[...page.measured].join(', ')} measured`);
+           }
+         }
+         assert.deepEqual(wrong.slice(0, 10), [], `with ${canvas}: ${wrong.length} rooms`);
+       }
+     });
 
 test('opened, the terminal gets the fitted font size, in place of the stand-in', () => {
   for (const canvas of ['bounding box', 'none']) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +86,42 @@ INSTANTIATE_TEST_SUITE_P(Queries, QueriedJobMemoryRoom,
 
 TEST(QueriedJobMemoryRoomInNoLimitedJob, IsNoLimit) {
   EXPECT_EQ(queriedJobMemoryRoom(TRUE, JOBOBJECT_EXTENDED_LIMIT_INFORMATION{}), kNoLimit);
+}
+
+// QueryInformationJobObject as Windows answers it for a process whose job
+// limits each process to 100 MiB: it fails with ERROR_BAD_LENGTH unless
+// given the whole structure its class names. Each call is kept.
+struct JobQueryCall {
+  HANDLE job;
+  JOBOBJECTINFOCLASS infoClass;
+  DWORD length;
+  bool returnLengthAsked;
+};
+std::vector<JobQueryCall> jobQueryCalls;
+
+BOOL WINAPI limitedJobQuery(HANDLE job, JOBOBJECTINFOCLASS infoClass, LPVOID information,
+                            DWORD length, LPDWORD returnLength) {
+  jobQueryCalls.push_back({job, infoClass, length, returnLength != nullptr});
+  if (infoClass != JobObjectExtendedLimitInformation ||
+      length != sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION) || information == nullptr) {
+    ::SetLastError(ERROR_BAD_LENGTH);
+    return FALSE;
+  }
+  *static_cast<JOBOBJECT_EXTENDED_LIMIT_INFORMATION*>(information) = processLimitOf(100 * kMiB);
+  if (returnLength != nullptr) {
+    *returnLength = length;
+  }
+  return TRUE;
+}
+
+TEST(QueriedJobMemoryRoomOfTheProcess, AsksForTheWholeExtendedLimitsOfItsOwnJob) {
+  jobQueryCalls.clear();
+  EXPECT_EQ(queriedJobMemoryRoom(limitedJobQuery), 100 * kMiB);
+  ASSERT_EQ(jobQueryCalls.size(), 1U);
+  EXPECT_EQ(jobQueryCalls[0].job, nullptr);  // the job the process is in
+  EXPECT_EQ(jobQueryCalls[0].infoClass, JobObjectExtendedLimitInformation);
+  EXPECT_EQ(jobQueryCalls[0].length, sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION));
+  EXPECT_FALSE(jobQueryCalls[0].returnLengthAsked);
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +58,42 @@ TEST(SystemErrorTextOther, IsTheSystemsMessageOnOneLine) {
   EXPECT_NE(text, codeAlone);
   EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
   EXPECT_NE(text.back(), '.') << text;
+}
+
+// FormatMessageW as a system that has its messages in one language only
+// answers it: a request for any other fails. Each call is kept.
+struct FormatCall {
+  DWORD flags;
+  DWORD error;
+  DWORD language;
+};
+std::vector<FormatCall> formatCalls;
+
+DWORD WINAPI oneLanguageFormat(DWORD flags, LPCVOID /*source*/, DWORD error, DWORD language,
+                               LPWSTR buffer, DWORD /*size*/, va_list* /*arguments*/) {
+  formatCalls.push_back({flags, error, language});
+  if (language != 0) {
+    ::SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
+    return 0;
+  }
+  static constexpr wchar_t kMessage[] = L"The system cannot find the file specified.\r\n";
+  auto* copy = static_cast<wchar_t*>(::LocalAlloc(LMEM_FIXED, sizeof kMessage));
+  std::copy(std::begin(kMessage), std::end(kMessage), copy);
+  *reinterpret_cast<wchar_t**>(buffer) = copy;
+  return static_cast<DWORD>(std::size(kMessage) - 1);
+}
+
+TEST(SystemErrorTextOther, AsksForTheMessageInTheLanguageTheSystemLooksFor) {
+  formatCalls.clear();
+  const std::string text = systemErrorText(ERROR_FILE_NOT_FOUND, oneLanguageFormat);
+  EXPECT_EQ(text, "The system cannot find the file specified");
+  ASSERT_EQ(formatCalls.size(), 1U);
+  EXPECT_EQ(formatCalls[0].flags,
+            static_cast<DWORD>(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS));
+  const DWORD asked = ERROR_FILE_NOT_FOUND;
+  EXPECT_EQ(formatCalls[0].error, asked);
+  EXPECT_EQ(formatCalls[0].language, 0U);
 }
 
 struct MessageCase {

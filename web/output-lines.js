@@ -7,8 +7,8 @@
 // program echoes is not read again: the screen reader has said it as it was
 // typed. Nothing is read while the terminal's screen reader mode is set
 // aside for a flood.
-// The lines go in apart, 150 ms after one another: chromium tells a screen
-// reader of the lines added at once, or within a frame or two, in an order
+// The lines go in apart, 400 ms after one another: chromium tells a screen
+// reader of the lines added at once, or while the page loads, in an order
 // of its own, not theirs (Orca then reads the menu shuffled). What the page
 // says after them waits as long after the last (said()). No more than a
 // screen's rows wait: older ones have scrolled away. A session played is
@@ -18,7 +18,7 @@
 var OrvendaOutputLines = (function () {
   // The region keeps the latest lines only; older ones have been read.
   const keptLines = 100;
-  const apartMs = 150;
+  const apartMs = 400;
   const mostWaiting = 25; // a screen's rows
 
   function announce(terminal, region) {

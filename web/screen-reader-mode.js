@@ -21,7 +21,11 @@ var OrvendaScreenReaderMode = (function () {
     const on = () => {
       timer = null;
       terminal.options.screenReaderMode = true;
-      terminal.element.querySelector('.live-region')?.setAttribute('aria-live', 'off');
+      // Out of the accessibility tree too: Orca still read what it holds,
+      // and took the page's own line after it for the same, said already.
+      const liveRegion = terminal.element.querySelector('.live-region');
+      liveRegion?.setAttribute('aria-live', 'off');
+      liveRegion?.setAttribute('aria-hidden', 'true');
       terminal.element.querySelector('.xterm-accessibility-tree')
           ?.setAttribute('aria-label', rowsName);
     };

@@ -88,14 +88,17 @@ test('the mode stays aside while floods come, and is back 300 ms after the last'
   assert.deepEqual(terminal.log, [
     [0, 'screenReaderMode', true],
     [0, 'live region', 'aria-live', 'off'],
+    [0, 'live region', 'aria-hidden', 'true'],
     [0, 'rows', 'aria-label', 'Screen'],
     [0, 'screenReaderMode', false],
     [1300, 'screenReaderMode', true],
     [1300, 'live region', 'aria-live', 'off'],
+    [1300, 'live region', 'aria-hidden', 'true'],
     [1300, 'rows', 'aria-label', 'Screen'],
     [2000, 'screenReaderMode', false],
     [2300, 'screenReaderMode', true],
     [2300, 'live region', 'aria-live', 'off'],
+    [2300, 'live region', 'aria-hidden', 'true'],
     [2300, 'rows', 'aria-label', 'Screen'],
   ]);
 });

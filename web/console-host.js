@@ -6,7 +6,9 @@
 // with a promise (its terminal is behind): the program's write then waits
 // for it, or for Ctrl-C.
 class OrvendaConsoleHost {
-  constructor({interactive, onOutput, onExit, onError}) {
+  // onWaitForInput, when given, is told each time the program waits for
+  // input with no time limit and none has come.
+  constructor({interactive, onOutput, onExit, onError, onWaitForInput}) {
     this.chunks = [];       // Uint8Array pieces not yet read, oldest first
     this.offset = 0;        // bytes of chunks[0] already read
     this.queued = 0;        // bytes waiting in chunks
@@ -15,6 +17,7 @@ class OrvendaConsoleHost {
     this.writeWakers = new Set();
     this.exitStatus = null;
     this.exitWatchers = [];
+    this.onWaitForInput = onWaitForInput;
 
     const self = this;
     this.host = {
@@ -100,6 +103,7 @@ class OrvendaConsoleHost {
   // ms < 0 waits with no time limit.
   wait(ms) {
     if (this.queued > 0 || this.inputEnded || this.host.interrupted) return Promise.resolve();
+    if (ms < 0 && this.onWaitForInput) this.onWaitForInput();
     return new Promise((resolve) => {
       let timer = null;
       const waker = () => {

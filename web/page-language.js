@@ -26,6 +26,8 @@ var OrvendaLanguage = (function () {
   const texts = {
     en: {
       touchKeys: 'Keys for touch screens',
+      screenRows: "The terminal's screen",
+      waitingForKey: (program) => `${program} is waiting for a key.`,
       running: (program) => `${program} is running.`,
       interrupted: (program, status) => `${program} was ended by Ctrl-C (exit status ${status}).`,
       ended: (program, status) => `${program} ended with exit status ${status}.`,
@@ -44,6 +46,8 @@ var OrvendaLanguage = (function () {
     },
     pl: {
       touchKeys: 'Klawisze dla ekranów dotykowych',
+      screenRows: 'Ekran terminala',
+      waitingForKey: (program) => `Program ${program} czeka na naciśnięcie klawisza.`,
       running: (program) => `Program ${program} działa.`,
       interrupted: (program, status) =>
         `Program ${program} został przerwany przez Ctrl-C (kod wyjścia ${status}).`,

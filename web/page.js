@@ -34,7 +34,14 @@
   const sessionArea = document.getElementById('session');
   const download = document.getElementById('download');
   const examples = document.getElementById('examples');
+  const keyWait = document.getElementById('key-wait');
   const texts = OrvendaLanguage.current;
+  // New output read out line by line, and a wait for a key said so.
+  const lines = OrvendaOutputLines.announce(terminal, document.getElementById('output-lines'));
+  // After the end, the focus goes to the button that runs the program again
+  // once a screen reader has had time to read the last output and the
+  // status: a focus moved at once would be read first, and cut them off.
+  const focusAfterEndMs = 3000;
   let current = null; // {host, errors}: the run the page shows
   let screenReader = null; // the screen reader mode, set aside during floods
   const floodChars = 16 * 1024;
@@ -70,6 +77,31 @@
 
   const decode = (bytes) => outputDecoder.decode(bytes);
 
+  // Settles once the terminal has drawn everything it was given (at once
+  // if it takes nothing more).
+  const whenDrawn = () => new Promise((resolve) => {
+    try {
+      terminal.write('', resolve);
+    } catch {
+      resolve();
+    }
+  });
+
+  // The program waits for input: once what it wrote is drawn and read out,
+  // the page says it waits for a key when the cursor is at a line's start
+  // after its output (a prompt asks for a number itself). Once a wait.
+  function waitedOn(run) {
+    whenDrawn().then(() => {
+      if (current !== run || run.host.ended || run.host.queued > 0) return;
+      lines.flush();
+      const said = lines.atLineStartAfterOutput() ? texts.waitingForKey(program) : '';
+      lines.said().then(() => {
+        if (current !== run || run.host.ended || run.host.queued > 0) return;
+        if (keyWait.textContent !== said) keyWait.textContent = said;
+      });
+    });
+  }
+
   // Starts a fresh run of the program (a new instance, fresh memory); its
   // output goes to the terminal, which it waits for when that is behind, or,
   // when given, to session (a SessionOutput). Returns the run.
@@ -86,16 +118,39 @@
         if (flow.pending > floodChars) screenReader.flooded();
         return caughtUp;
       },
+      // The status once the last output is drawn and read out, so that it
+      // is heard after it; at once after Ctrl-C, which does not wait for
+      // the terminal, and in a flood, which is not read out.
       onExit(status, interrupted) {
         if (current !== run) return;
-        onExit(status, interrupted);
-        if (run.errors.length > 0) showErrors(run.errors);
+        const drawn =
+            interrupted || flow.pending > floodChars ? Promise.resolve() : whenDrawn();
+        drawn.then(() => {
+          if (current !== run) return Promise.resolve();
+          // Ctrl-C stops the reading too.
+          if (interrupted) {
+            lines.drop();
+            return Promise.resolve();
+          }
+          lines.flush();
+          return lines.said();
+        }).then(() => {
+          if (current !== run) return;
+          keyWait.textContent = '';
+          onExit(status, interrupted);
+          if (run.errors.length > 0) showErrors(run.errors);
+        });
       },
       onError(text) {
         run.errors.push(text);
       },
+      onWaitForInput() {
+        if (current === run && interactive) waitedOn(run);
+      },
     });
     current = run;
+    keyWait.textContent = '';
+    lines.read(!session);
     // Through the terminal's queue (a full reset, ESC c), after whatever the
     // run before wrote.
     flow.write('\x1bc');
@@ -118,10 +173,18 @@
     await run.host.whenExited();
   }
 
+  // The button that runs the program again, focused after a while, unless
+  // the person has moved the focus meantime.
   function offerRunAgain() {
     runAgain.textContent = texts.runAgain(program);
     runAgain.hidden = false;
-    runAgain.focus();
+    const focused = document.activeElement;
+    const run = current;
+    setTimeout(() => {
+      if (current === run && !runAgain.hidden && document.activeElement === focused) {
+        runAgain.focus();
+      }
+    }, focusAfterEndMs);
   }
 
   async function runInteractive() {
@@ -167,6 +230,8 @@
   }
 
   terminal.onData((text) => {
+    keyWait.textContent = '';
+    lines.clear();
     const run = current;
     if (run === null || run.host.ended) return;
     const interrupt = text.indexOf('\x03');
@@ -258,7 +323,7 @@
   // script has loaded first.
   const readable = begun.then(nextTask)
       .then(() => {
-        screenReader = OrvendaScreenReaderMode.keep(terminal);
+        screenReader = OrvendaScreenReaderMode.keep(terminal, texts.screenRows);
       })
       .then(nextTask);
 })();

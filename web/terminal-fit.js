@@ -109,17 +109,27 @@ var OrvendaTerminalFit = (function () {
   }
 
   // Opens the terminal in place of the box's stand-in, fitted, and fits it
-  // again after every change of the room the box's container gives.
+  // again after every change of the room the box's container gives. The
+  // refit waits for the next frame: a font size set in the observer's
+  // callback would change the container's height, which the observer
+  // watches, within the same frame, and the browser reports that loop as an
+  // error event. The observer then sees the new height in the next frame,
+  // with the room unchanged.
   function openFitted(terminal, box) {
     let lastRoom = room(box);
+    let frame = null;
     terminal.options.fontSize = fontSizeFor(lastRoom);
     box.querySelector('.terminal-stand-in')?.remove();
     terminal.open(box);
-    new ResizeObserver(() => {
+    const refit = () => {
+      frame = null;
       const now = room(box);
       if (now === lastRoom) return;
       lastRoom = now;
       terminal.options.fontSize = fontSizeFor(now);
+    };
+    new ResizeObserver(() => {
+      if (frame === null) frame = requestAnimationFrame(refit);
     }).observe(box.parentElement);
   }
 

@@ -63,12 +63,19 @@ async function openPage(browser, query = '', viewport = {width: 1000, height: 80
 }
 
 // A paste as the browser delivers one to the terminal's input.
+// Firefox gives a paste event made by a script an empty clipboard: there
+// the text goes to the terminal's paste(), which its paste event calls.
 function pasteInto(page, text) {
   return page.evaluate((pasted) => {
     const clipboard = new DataTransfer();
     clipboard.setData('text/plain', pasted);
-    document.querySelector('.xterm-helper-textarea').dispatchEvent(
-        new ClipboardEvent('paste', {clipboardData: clipboard, bubbles: true, cancelable: true}));
+    const event =
+        new ClipboardEvent('paste', {clipboardData: clipboard, bubbles: true, cancelable: true});
+    if (event.clipboardData?.getData('text/plain') !== pasted) {
+      window.orvendaTerminal.paste(pasted);
+      return;
+    }
+    document.querySelector('.xterm-helper-textarea').dispatchEvent(event);
   }, text);
 }
 

@@ -20,12 +20,14 @@ async function settled(promise) {
 
 function consoleHost({onOutput = () => undefined} = {}) {
   const exits = [];
+  const waitsTold = [];
   const console = new OrvendaConsoleHost({
     interactive: true,
     onOutput,
     onExit: (status, interrupted) => exits.push([status, interrupted]),
+    onWaitForInput: () => waitsTold.push('waiting'),
   });
-  return {console, host: console.host, exits};
+  return {console, host: console.host, exits, waitsTold};
 }
 
 const bytes = (text) => new TextEncoder().encode(text);
@@ -59,11 +61,13 @@ const waitCases = [
 ];
 
 for (const [name, before, atOnce] of waitCases) {
-  test(`a wait with no time limit after ${name} ${atOnce ? 'settles at once' : 'waits'}`,
+  test(`a wait with no time limit after ${name} ${atOnce ? 'settles at once' : 'waits'}` +
+       `${atOnce ? '' : ', and the page is told'}`,
        async () => {
-         const {console, host} = consoleHost();
+         const {console, host, waitsTold} = consoleHost();
          before(console);
          assert.equal(await settled(host.wait(-1)), atOnce);
+         assert.deepEqual(waitsTold, atOnce ? [] : ['waiting']);
        });
 }
 
@@ -83,10 +87,12 @@ for (const [name, event] of wakeCases) {
   });
 }
 
-test('a wait with a time limit ends when it is up', async () => {
-  const {host} = consoleHost();
-  await host.wait(5);
-});
+test('a wait with a time limit ends when it is up, and the page is not told of it',
+     async () => {
+       const {host, waitsTold} = consoleHost();
+       await host.wait(5);
+       assert.deepEqual(waitsTold, []);
+     });
 
 test('a write waits for the page to catch up, or for Ctrl-C', async () => {
   let catchUp;

@@ -8,12 +8,13 @@ const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 
 const {waitForMenu} = require('./fixture');
-const {launchChromium, siteUrl} = require('./chromium');
+const {siteUrl} = require('./chromium');
+const {engine, launchBrowser} = require('./engines');
 const {expectOnlyLocalRequests} = require('./against_linux');
 
 let browser;
 before(async () => {
-  browser = await launchChromium();
+  browser = await launchBrowser();
 });
 after(async () => {
   if (browser) await browser.close();
@@ -30,7 +31,9 @@ test('from disk the page runs under its policy, and an injected script does not 
        page.on('console', (message) => {
          if (message.type() === 'error') consoleErrors.push(message.text());
        });
-       // What the policy refuses, from before the page's first script.
+       // What the policy refuses, from before the page's first script (in
+       // WebKit, from its load: WebDriver classic runs no script before the
+       // page's own, so what it refuses of the page's own is not seen there).
        await page.evaluateOnNewDocument(() => {
          window.refused = [];
          document.addEventListener('securitypolicyviolation',
@@ -56,6 +59,11 @@ test('from disk the page runs under its policy, and an injected script does not 
          assert.equal(await page.evaluate(() => window.injected), undefined);
          assert.deepEqual(await page.evaluate(() => window.refused),
                           ['script-src-elem', 'script-src-attr']);
+         // Firefox reports each refusal as a page error too.
+         if (engine === 'firefox') {
+           const injected = /^Content-Security-Policy: .*\((script-src-elem|script-src-attr)\)/;
+           page.errors = page.errors.filter((error) => !injected.test(error));
+         }
          expectOnlyLocalRequests(page);
        } finally {
          await page.close();

@@ -10,11 +10,12 @@ const assert = require('node:assert/strict');
 
 const {expectStatus} = require('./fixture');
 // In chromium: the page's text as a reader sees it, outside the terminal.
-const {launchChromium, siteUrl} = require('./chromium');
+const {siteUrl} = require('./chromium');
+const {can, engine, launchBrowser} = require('./engines');
 
 let browser;
 before(async () => {
-  browser = await launchChromium();
+  browser = await launchBrowser();
 });
 after(async () => {
   if (browser) await browser.close();
@@ -88,13 +89,26 @@ function pageTexts(page) {
   });
 }
 
+// WebKitGTK takes its languages from the system's locale, and falls back to
+// en-US for one the machine has not installed: there only English is seen.
+const webkitLanguages = 'WebKitGTK prefers the languages of an installed locale alone';
+
 for (const [language, expected] of Object.entries(pages)) {
-  test(`a browser that prefers ${expected.browser} shows the page in ${language}`, async () => {
-    const page = await browser.newPage();
+  const skip = engine === 'webkit' && language !== 'en' ? webkitLanguages : false;
+  test(`a browser that prefers ${expected.browser} shows the page in ${language}`, {skip},
+       async () => {
+    // Chromium is given the languages a page at a time, the others a browser.
+    const own =
+        engine === 'chromium' ? browser : await launchBrowser({languages: expected.browser});
+    const page = await own.newPage();
     try {
-      const client = await page.createCDPSession();
-      await client.send('Emulation.setUserAgentOverride',
-                        {userAgent: await browser.userAgent(), acceptLanguage: expected.browser});
+      // A touch screen where one can be had: the on-screen keys are shown only there.
+      await page.setViewport({width: 1000, height: 800, hasTouch: can.touch});
+      if (engine === 'chromium') {
+        const client = await page.createCDPSession();
+        await client.send('Emulation.setUserAgentOverride',
+                          {userAgent: await browser.userAgent(), acceptLanguage: expected.browser});
+      }
       await page.goto(siteUrl(), {waitUntil: 'load'});
       await expectStatus(page, expected.running, 'the start');
       const common = {
@@ -119,10 +133,19 @@ for (const [language, expected] of Object.entries(pages)) {
 
       await page.click('#run-again');
       await expectStatus(page, expected.running, 'run again');
-      await page.click('#touch-keys button:last-child'); // Ctrl-C
+      if (can.touch) {
+        await page.click('#touch-keys button:last-child'); // Ctrl-C
+      } else {
+        // No touch screen to be had in this engine: Ctrl-C from the keyboard.
+        await page.evaluate(() => window.orvendaTerminal.focus());
+        await page.keyboard.down('Control');
+        await page.keyboard.press('c');
+        await page.keyboard.up('Control');
+      }
       await expectStatus(page, expected.interrupted, 'Ctrl-C');
     } finally {
       await page.close();
+      if (own !== browser) await own.close();
     }
   });
 }

@@ -16,7 +16,8 @@ const path = require('node:path');
 
 const {expectStatus, waitForMenu, waitForText, waitLimit, waitUntil} = require('./fixture');
 const {quote} = require('./linux_terminal');
-const {launchChromium, openPage, send} = require('./chromium');
+const {openPage, send} = require('./chromium');
+const {allowDownloads, downloadOf, launchBrowser} = require('./engines');
 const {
   ctrl, downloaded, expectOnlyLocalRequests, key, linuxBin, openPageSetUp, playAgainstLinux,
   playFile, text,
@@ -27,7 +28,7 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orvenda-large-'));
 
 let browser;
 before(async () => {
-  browser = await launchChromium();
+  browser = await launchBrowser();
 });
 after(async () => {
   if (browser) await browser.close();
@@ -113,12 +114,13 @@ test('a listing of 79 MB is drawn to its end, keys typed during it wait their tu
         what: 'back to the menu',
         keys: [text('x')],
         // The screen reader mode, set aside during the flood, is back with
-        // the menu's rows, and reads new output out politely.
+        // the menu's rows, its own live region silenced beside the page's.
         onScreen: (page) => waitUntil(page, () => {
           const tree = document.querySelector('#terminal .xterm-accessibility-tree');
-          const live = [...document.querySelectorAll('#terminal [aria-live]')];
-          return tree?.textContent.includes('X - Wyjdz z programu') && live.length === 1 &&
-                 live[0].getAttribute('aria-live') === 'polite';
+          const live = [...document.querySelectorAll('[aria-live]')].map(
+              (region) => `${region.id || region.className} ${region.getAttribute('aria-live')}`);
+          return tree?.textContent.includes('X - Wyjdz z programu') &&
+                 live.join() === 'live-region off,output-lines polite';
         }, {what: "the screen reader mode back with the menu's rows", timeoutMs: 10000}),
       },
       {
@@ -269,11 +271,9 @@ async function playSessionAgainstLinux(session) {
         const outName = `tarnel-${name.replace(/\.keys$/, '')}.out`;
         assert.equal(await page.$eval('#download', (link) => link.textContent),
                      `Download the output (${outName}, ${expected.length} bytes)`);
-        const client = await page.createCDPSession();
-        await client.send('Browser.setDownloadBehavior',
-                          {behavior: 'allow', downloadPath: downloads});
-        await page.click('#download');
-        const bytes = await downloaded(downloads, outName, flood);
+        const folder = await allowDownloads(browser, page, downloads);
+        const bytes = await downloadOf(page, '#download', folder, outName,
+                                       (where, file) => downloaded(where, file, flood));
         assert.ok(bytes.equals(expected), `${outName} (${bytes.length} bytes) differs from ` +
                                               `the Linux output (${expected.length} bytes)`);
         await expectTerminalQueueBounded(page);

@@ -8,12 +8,13 @@ const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 
 const {expectScreen, screenOf, waitForMenu} = require('./fixture');
-const {launchChromium, openPage} = require('./chromium');
+const {openPage} = require('./chromium');
+const {launchBrowser} = require('./engines');
 const {expectOnlyLocalRequests, key, playAgainstLinux, text} = require('./against_linux');
 
 let browser;
 before(async () => {
-  browser = await launchChromium();
+  browser = await launchBrowser();
 });
 after(async () => {
   if (browser) await browser.close();
@@ -28,8 +29,12 @@ function pasteThenKeys(page, pasted, keys) {
     for (const piece of [first, second]) {
       const clipboard = new DataTransfer();
       clipboard.setData('text/plain', piece);
-      input.dispatchEvent(new ClipboardEvent(
-          'paste', {clipboardData: clipboard, bubbles: true, cancelable: true}));
+      const event =
+          new ClipboardEvent('paste', {clipboardData: clipboard, bubbles: true, cancelable: true});
+      // Firefox empties a scripted paste's clipboard: the terminal's paste(),
+      // which its paste event calls, takes the text there.
+      if (event.clipboardData?.getData('text/plain') !== piece) window.orvendaTerminal.paste(piece);
+      else input.dispatchEvent(event);
     }
   }, pasted, keys);
 }

@@ -66,6 +66,7 @@ const statusLines = {
      'Its output, 3000000000 bytes, is more than this tab can hold: there is nothing to download.'],
     ['notStarted', ['lirrow', 'out of memory'], 'lirrow could not start: out of memory'],
     ['runAgain', ['lirrow'], 'Run lirrow again'],
+    ['waitingForKey', ['tarnel'], 'tarnel is waiting for a key.'],
   ],
   pl: [
     ['running', ['tarnel'], 'Program tarnel działa.'],
@@ -83,6 +84,7 @@ const statusLines = {
     ['notStarted', ['lirrow', 'out of memory'],
      'Nie udało się uruchomić programu lirrow: out of memory'],
     ['runAgain', ['lirrow'], 'Uruchom lirrow ponownie'],
+    ['waitingForKey', ['tarnel'], 'Program tarnel czeka na naciśnięcie klawisza.'],
   ],
 };
 

@@ -21,12 +21,13 @@ const {quote} = require('./linux_terminal');
 const {
   ctrl, dropFile, key, paste, playAgainstLinux: playAgainstLinuxIn, playFile, text,
 } = require('./against_linux');
-const {launchChromium, send} = require('./chromium');
+const {send} = require('./chromium');
+const {allowDownloads, downloadOf, engine, launchBrowser} = require('./engines');
 
 let browser;
 before(async () => {
   fs.mkdirSync(artifacts, {recursive: true});
-  browser = await launchChromium();
+  browser = await launchBrowser();
 });
 after(async () => {
   if (browser) await browser.close();
@@ -51,7 +52,10 @@ test('the menu, vectors added, listed and summed with the Polish letters shown r
       {
         what: 'the menu',
         onScreen: (page) =>
-          page.screenshot({path: path.join(artifacts, 'menu.png'), fullPage: true}),
+          page.screenshot({
+            path: path.join(artifacts, engine === 'chromium' ? 'menu.png' : `menu-${engine}.png`),
+            fullPage: true,
+          }),
       },
       {what: 'add', keys: [text('1')]},
       {what: 'length 3', keys: [text('3'), key('Enter')]},
@@ -192,11 +196,10 @@ async function playSessionAgainstLinux(session, how, onOpen) {
         const status = await linux.exitStatus();
         await expectStatus(page, `tarnel played ${name} and ended with exit status ${status}.`,
                            'the session');
-        const client = await page.createCDPSession();
-        await client.send('Browser.setDownloadBehavior',
-                          {behavior: 'allow', downloadPath: downloads});
-        await page.click('#download');
-        const bytes = await downloaded(downloads, outName, {timeoutMs: 30000});
+        const folder = await allowDownloads(browser, page, downloads);
+        const bytes = await downloadOf(
+            page, '#download', folder, outName,
+            (where, file) => downloaded(where, file, {timeoutMs: 30000}));
         assert.ok(bytes.equals(linuxOutput),
                   `${outName} (${bytes.length} bytes) differs from the Linux output ` +
                       `(${linuxOutput.length} bytes)`);

@@ -235,7 +235,8 @@ async function pressKeyboardKey(page, keys) {
 }
 
 test('each on-screen key sends what the keyboard sends', async () => {
-  const page = await openPage(browser);
+  // A desktop with a touch screen, where the keys are shown beside a keyboard.
+  const page = await openPage(browser, '', {width: 1000, height: 800, hasTouch: true});
   try {
     await waitForMenu(page);
     const names = await page.$$eval('#touch-keys button', (buttons) =>
@@ -319,14 +320,17 @@ test("the accessibility tree holds the menu's lines, and new output is announced
          }
          assert.deepEqual(missing, [], 'menu lines missing from the accessibility tree');
 
-         const liveRegions = await page.$$eval('#terminal [aria-live]', (regions) =>
-           regions.map((region) => region.getAttribute('aria-live')));
-         assert.deepEqual(liveRegions, ['polite'], "the terminal's live regions");
+         // The terminal's own live region is silenced: the page's reads lines.
+         const liveRegions = await page.$$eval('[aria-live]', (regions) =>
+           regions.map((region) =>
+             `${region.id || region.className} ${region.getAttribute('aria-live')}`));
+         assert.deepEqual(liveRegions, ['live-region off', 'output-lines polite'],
+                          "the page's live regions");
          // The dialog that 1 opens: what it writes is in the live region.
          await page.evaluate(() => window.orvendaTerminal.focus());
          await page.keyboard.press('1');
          await waitUntil(page, () => {
-           const region = document.querySelector('#terminal [aria-live]')?.textContent ?? '';
+           const region = document.querySelector('#output-lines').textContent;
            const rows = Array.from(document.querySelectorAll('.xterm-rows > div'),
                                    (row) => row.textContent.replace(/\u00a0/g, ' ').trim());
            return rows.some((row) => row !== '' && region.includes(row));
@@ -404,7 +408,9 @@ test('Tab leaves the terminal unsent, Shift-Tab comes back, and Tab reaches ever
          await page.evaluate(() => window.orvendaTerminal.focus());
          await recordTerminalData(page);
          await page.keyboard.press('Tab');
-         assert.equal(await describeFocused(page), 'button Esc', 'after Tab in the terminal');
+         // The on-screen keys are for touch screens alone, which this window has not.
+         assert.equal(await describeFocused(page), 'input session-file',
+                      'after Tab in the terminal');
          await page.keyboard.down('Shift');
          await page.keyboard.press('Tab');
          assert.equal(await describeFocused(page), 'the terminal', 'after Shift-Tab');

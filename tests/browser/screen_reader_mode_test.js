@@ -1,8 +1,8 @@
 'use strict';
 // The screen reader mode set aside during a flood of output, on a terminal
 // that logs what is done to it and a clock the test moves: the mode stays
-// aside for as long as floods keep coming, and is back, read out politely,
-// 300 ms after the last.
+// aside for as long as floods keep coming, and is back, its own live region
+// silenced and its rows named, 300 ms after the last.
 //   node --test tests/browser/screen_reader_mode_test.js
 const {test, afterEach} = require('node:test');
 const assert = require('node:assert/strict');
@@ -50,7 +50,11 @@ class FakeClock {
 function loggingTerminal(clock) {
   const log = [];
   let mode = false;
-  const liveRegion = {setAttribute: (name, value) => log.push([clock.now, name, value])};
+  const element = (name) => ({
+    setAttribute: (attribute, value) => log.push([clock.now, name, attribute, value]),
+  });
+  const parts = new Map([['.live-region', element('live region')],
+                         ['.xterm-accessibility-tree', element('rows')]]);
   return {
     log,
     options: {
@@ -62,7 +66,7 @@ function loggingTerminal(clock) {
         log.push([clock.now, 'screenReaderMode', value]);
       },
     },
-    element: {querySelector: (selector) => (selector === '.live-region' ? liveRegion : null)},
+    element: {querySelector: (selector) => parts.get(selector) ?? null},
   };
 }
 
@@ -72,7 +76,7 @@ afterEach(() => clock.uninstall());
 test('the mode stays aside while floods come, and is back 300 ms after the last', () => {
   clock.install();
   const terminal = loggingTerminal(clock);
-  const mode = keep(terminal);
+  const mode = keep(terminal, 'Screen');
   // A flood every 100 ms for a second, then a pause; later another flood.
   for (let at = 0; at <= 1000; at += 100) {
     clock.advance(at);
@@ -83,12 +87,18 @@ test('the mode stays aside while floods come, and is back 300 ms after the last'
   clock.advance(5000);
   assert.deepEqual(terminal.log, [
     [0, 'screenReaderMode', true],
-    [0, 'aria-live', 'polite'],
+    [0, 'live region', 'aria-live', 'off'],
+    [0, 'live region', 'aria-hidden', 'true'],
+    [0, 'rows', 'aria-label', 'Screen'],
     [0, 'screenReaderMode', false],
     [1300, 'screenReaderMode', true],
-    [1300, 'aria-live', 'polite'],
+    [1300, 'live region', 'aria-live', 'off'],
+    [1300, 'live region', 'aria-hidden', 'true'],
+    [1300, 'rows', 'aria-label', 'Screen'],
     [2000, 'screenReaderMode', false],
     [2300, 'screenReaderMode', true],
-    [2300, 'aria-live', 'polite'],
+    [2300, 'live region', 'aria-live', 'off'],
+    [2300, 'live region', 'aria-hidden', 'true'],
+    [2300, 'rows', 'aria-label', 'Screen'],
   ]);
 });

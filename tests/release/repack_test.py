@@ -13,10 +13,10 @@ EPOCH = 1799095417  # an odd second: zip stores times to two seconds
 
 
 def load(file_name):
-    spec = importlib.util.spec_from_file_location(file_name[:-3].replace("-", "_"),
-                                                  os.path.join(CMAKE, file_name))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_spec = importlib.util.spec_from_file_location(file_name[:-3].replace("-", "_"),
+                                                         os.path.join(CMAKE, file_name))
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
     return module
 
 

@@ -29,6 +29,10 @@ def example_files():
                   if name.endswith((".keys", ".out")))
 
 
+def document_files():
+    return sorted(name for name in os.listdir(os.path.join(SOURCE, "doc")) if name.endswith(".md"))
+
+
 def installed():
     """{path under the prefix: its bytes} of an install of the build."""
     with tempfile.TemporaryDirectory() as prefix:
@@ -52,14 +56,17 @@ class InstallTest(unittest.TestCase):
     # The installed files copied as they are from the source tree.
     COPIED = {
         "posix": {"share/doc/orvenda/README.md": "README.md",
-                  "share/doc/orvenda/changelog": "cmake/debian/changelog",
+                  "share/doc/orvenda/CHANGELOG.md": "CHANGELOG.md",
+                  "share/doc/orvenda/CONTRIBUTING.md": "CONTRIBUTING.md",
                   "share/doc/orvenda/copyright": "cmake/debian/copyright",
                   "share/doc/orvenda/web/screenshot-menu.png": "web/screenshot-menu.png"},
         "windows": {},
     }
     # The rest: built or written by the build.
     MADE = {
-        "posix": ["bin/lirrow", "bin/tarnel", "share/man/man1/lirrow.1", "share/man/man1/tarnel.1",
+        # The changelog's newest entry takes the build's source date.
+        "posix": ["bin/lirrow", "bin/tarnel", "share/doc/orvenda/changelog",
+                  "share/man/man1/lirrow.1", "share/man/man1/tarnel.1",
                   "share/orvenda/installed-files.txt", "share/orvenda/uninstall.cmake"],
         "windows": ["LICENSE.txt", "README.txt", "lirrow.exe", "tarnel.exe"],
     }
@@ -70,6 +77,9 @@ class InstallTest(unittest.TestCase):
         files = installed()
         examples = {self.EXAMPLES[SYSTEM] + name: "examples/" + name for name in example_files()}
         copied = dict(self.COPIED[SYSTEM], **examples)
+        if SYSTEM == "posix":
+            # The documents the README links to, at the paths its links give.
+            copied.update({"share/doc/orvenda/doc/" + name: "doc/" + name for name in document_files()})
         self.assertEqual(sorted(files), sorted(list(copied) + self.MADE[SYSTEM]))
         for path, origin in copied.items():
             with self.subTest(path=path):

@@ -18,8 +18,9 @@ SYSTEM = os.environ.get("ORVENDA_SYSTEM", "")
 
 # The page's own files, copied as they are.
 PAGE_FILES = ["console-host.js", "icon.svg", "index.html", "keys.js", "manifest.webmanifest",
-              "page-language.js", "page.css", "page.js", "screen-reader-mode.js", "served-app.js",
-              "session-output.js", "terminal-fit.js", "terminal-flow.js", "text-input.js", "touch-keys.js"]
+              "output-lines.js", "page-language.js", "page.css", "page.js", "screen-reader-mode.js",
+              "served-app.js", "session-output.js", "terminal-fit.js", "terminal-flow.js", "text-input.js",
+              "touch-keys.js"]
 NPM_STAMP = "web/node_modules/.package-lock.json"
 ICONS = ["icon-192.png", "icon-512.png"]
 

@@ -147,26 +147,10 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 endif()
 ]])
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-debian-tree.cmake)
-# CPack gives the package's ar members the mode its umask leaves: this
-# script, run on the package it made, gives them the time, owner and mode
-# dpkg-deb would (cmake/repack-deb.py).
-find_program(ORVENDA_PYTHON3 python3)
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-repack-deb.cmake @ONLY CONTENT [[
-if(CPACK_GENERATOR STREQUAL "DEB")
-  if(NOT EXISTS "@ORVENDA_PYTHON3@")
-    message(FATAL_ERROR "python3 is needed to pack the Debian package (tools/bootstrap package installs it)")
-  endif()
-  foreach(package IN LISTS CPACK_PACKAGE_FILES)
-    execute_process(COMMAND "@ORVENDA_PYTHON3@" "@PROJECT_SOURCE_DIR@/cmake/repack-deb.py"
-                            "@ORVENDA_SOURCE_DATE_EPOCH@" "${package}"
-                    RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-      message(FATAL_ERROR "repacking ${package} failed: ${status}")
-    endif()
-  endforeach()
-endif()
-]])
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-repack-deb.cmake)
+# CPack gives the package's ar members the mode its umask leaves: repacked,
+# they get the time, owner and mode dpkg-deb would give them.
+include(${PROJECT_SOURCE_DIR}/cmake/repack.cmake)
+orvenda_repack_after_cpack(DEB repack-deb.py package)
 
 set(CPACK_SOURCE_GENERATOR "TGZ")
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/" "/Testing/")

@@ -24,17 +24,7 @@ set(CPACK_STRIP_FILES ON)
 file(WRITE ${PROJECT_BINARY_DIR}/cpack-windows-project.cmake "set(ENV{SOURCE_DATE_EPOCH} 0)\n")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-windows-project.cmake)
 # The zip CPack packs carries its packer's times, owner and folder order:
-# repacked after CPack, it follows from the files alone (cmake/repack-zip.py).
-find_program(ORVENDA_PYTHON3 python3 REQUIRED)
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-repack-zip.cmake @ONLY CONTENT [[
-foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  execute_process(COMMAND "@ORVENDA_PYTHON3@" "@PROJECT_SOURCE_DIR@/cmake/repack-zip.py"
-                          "@ORVENDA_SOURCE_DATE_EPOCH@" "${package}"
-                  RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "repacking ${package} failed: ${status}")
-  endif()
-endforeach()
-]])
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-repack-zip.cmake)
+# repacked, it follows from the files alone.
+include(${PROJECT_SOURCE_DIR}/cmake/repack.cmake)
+orvenda_repack_after_cpack(ZIP repack-zip.py windows)
 include(CPack)

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "support/left_process_inputs.h"
+#include "support/left_process_run.h"
 #include "support/posix/posix_run_options.h"
 
 namespace {
@@ -32,12 +31,9 @@ TEST_P(ProgramEnd, EndsTheRunThoughAProcessItStartedHoldsItsPipes) {
                         << "echo reported >&2\n"
                         << "exit 3\n";
   fs::permissions(script, fs::perms::owner_all);
-  testsupport::PosixRunOptions options;
-  // Longer than the program takes by far, shorter than the sleep.
-  options.timeout = std::chrono::seconds(60);
 
   const testsupport::ProcessResult result =
-      testsupport::runProgram(script, std::string(GetParam().bytes, 'k'), options);
+      testsupport::runLeavingAProcess<testsupport::PosixRunOptions>(script, GetParam());
 
   int left = 0;
   std::ifstream(leftPid) >> left;
@@ -45,10 +41,7 @@ TEST_P(ProgramEnd, EndsTheRunThoughAProcessItStartedHoldsItsPipes) {
     ::kill(left, SIGKILL);
   }
   fs::remove_all(folder);
-  EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(result.exitStatus, 3);
-  EXPECT_EQ(result.output, "written\n");
-  EXPECT_EQ(result.errorOutput, "reported\n");
+  testsupport::expectEndedWithTheProgram(result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ProgramEnd, testing::ValuesIn(testsupport::kLeftProcessInputs),

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "support/left_process_inputs.h"
+#include "support/left_process_run.h"
 #include "support/run_program.h"
 
 namespace {
@@ -22,12 +21,9 @@ TEST_P(ProgramEnd, EndsTheRunThoughAProcessItStartedHoldsItsPipes) {
   const fs::path leftFile =
       fs::temp_directory_path() / ("left_" + std::to_string(::GetCurrentProcessId()) + ".pid");
   ::SetEnvironmentVariableA("ORVENDA_LEFT_PROCESS_FILE", leftFile.string().c_str());
-  testsupport::RunOptions options;
-  // Longer than the program takes by far, shorter than what it leaves.
-  options.timeout = std::chrono::seconds(60);
 
   const testsupport::ProcessResult result =
-      testsupport::runProgram(LEAVES_A_PROCESS_BINARY, std::string(GetParam().bytes, 'k'), options);
+      testsupport::runLeavingAProcess<testsupport::RunOptions>(LEAVES_A_PROCESS_BINARY, GetParam());
 
   ::SetEnvironmentVariableA("ORVENDA_LEFT_PROCESS_FILE", nullptr);
   DWORD left = 0;
@@ -38,10 +34,7 @@ TEST_P(ProgramEnd, EndsTheRunThoughAProcessItStartedHoldsItsPipes) {
   }
   std::error_code ignored;
   fs::remove(leftFile, ignored);
-  EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(result.exitStatus, 3);
-  EXPECT_EQ(result.output, "written\n");
-  EXPECT_EQ(result.errorOutput, "reported\n");
+  testsupport::expectEndedWithTheProgram(result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ProgramEnd, testing::ValuesIn(testsupport::kLeftProcessInputs),

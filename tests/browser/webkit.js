@@ -136,9 +136,13 @@ class WebKitPage {
     });
   }
 
-  // fn: a function, or an expression's source (as puppeteer takes it).
+  // fn: a function, or a script's source, run as it stands (as puppeteer
+  // takes it; its value is not kept).
   async evaluate(fn, ...args) {
-    if (typeof fn === 'string') return this.evaluateSource(`() => (${fn})`, args);
+    if (typeof fn === 'string') {
+      await this.call('POST', '/execute/sync', {script: fn, args: []});
+      return undefined;
+    }
     return this.evaluateSource(String(fn), args);
   }
 
@@ -166,10 +170,14 @@ class WebKitPage {
                      {failing: 'the page: not yet', timeoutMs: timeout});
   }
 
+  // selector: CSS, or an XPath after xpath/ (as puppeteer takes it).
   async $(selector) {
+    const xpath = selector.startsWith('xpath/') ? selector.slice('xpath/'.length) : null;
     let found;
     try {
-      found = await this.call('POST', '/element', {using: 'css selector', value: selector});
+      found = await this.call('POST', '/element', xpath === null
+          ? {using: 'css selector', value: selector}
+          : {using: 'xpath', value: xpath});
     } catch (error) {
       if (error instanceof WebDriverError) return null;
       throw error;

@@ -124,6 +124,15 @@ class WebKitPage {
   async goto(url) {
     this.address = url;
     await this.call('POST', '/url', {url});
+    await this.loaded();
+  }
+
+  async reload() {
+    await this.call('POST', '/refresh', {});
+    await this.loaded();
+  }
+
+  async loaded() {
     for (const fn of this.afterLoad) await this.evaluate(fn);
     await this.evaluate(() => {
       window.orvendaBlobs = new Map();

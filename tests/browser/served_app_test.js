@@ -8,17 +8,15 @@
 // Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
-const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const {expectScreen, root, screenOf, siteDir, waitForMenu, waitLimit, waitUntil} =
-    require('./fixture');
+const {expectScreen, screenOf, siteDir, waitForMenu, waitUntil} = require('./fixture');
 const {openPage} = require('./chromium');
 const {key, playAgainstLinux, text} = require('./against_linux');
 const {can, engine, launchBrowser} = require('./engines');
-const {serveSite} = require('./site_server');
+const {serveSite, stampServiceWorker} = require('./site_server');
 
 // Why a part is left out in this engine.
 const noDevtools = `${engine} has no chromium DevTools protocol`;
@@ -149,20 +147,6 @@ test('after one visit, with the server stopped, a reload runs tarnel and lirrow'
     steps: [{what: 'the start'}, {what: 'the first key', keys: [text('a')]}],
   });
 });
-
-// Writes the copy's service worker as the build writes it, for the files
-// the copy holds now.
-function stampServiceWorker(folder) {
-  const files = fs.readdirSync(folder).filter((name) => name !== 'service-worker.js').sort();
-  execFileSync('cmake', [
-    `-DTEMPLATE=${path.join(root, 'web/service-worker.js')}`,
-    `-DOUTPUT=${path.join(folder, 'service-worker.js')}`, `-DSITE=${folder}`,
-    '-DPROJECT_VERSION=1.1', `-DFILES=${files.join(';')}`, '-P',
-    path.join(root, 'web/stamp-service-worker.cmake'),
-  ], {timeout: waitLimit(60000)});
-  const worker = fs.readFileSync(path.join(folder, 'service-worker.js'), 'utf8');
-  return worker.match(/^const version = '([^']+)';$/m)[1];
-}
 
 function cacheNames(page) {
   return page.evaluate(() => caches.keys());

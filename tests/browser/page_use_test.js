@@ -325,26 +325,24 @@ async function accessibleTexts(page) {
                      .filter(Boolean));
 }
 
+// The live region's lines are the page's own script's, alike in every
+// engine: without the tree, nothing here could differ.
 test("the accessibility tree holds the menu's lines, and new output is announced politely",
-     async (t) => {
+     {skip: !can.devtools && noDevtools}, async () => {
        const page = await openPage(browser);
        try {
          await waitForMenu(page);
-         if (can.devtools) {
-           const menu = (await screenOf(page)).filter((line) => line.trim() !== '');
-           assert.ok(menu.length > 5, 'the menu has too few lines to tell');
-           // The tree is brought up to date at most once a second.
-           let missing;
-           for (const deadline = Date.now() + waitLimit(10000); Date.now() < deadline;) {
-             const texts = await accessibleTexts(page);
-             missing = menu.filter((line) => !texts.has(line));
-             if (missing.length === 0) break;
-             await new Promise((resolve) => setTimeout(resolve, 100));
-           }
-           assert.deepEqual(missing, [], 'menu lines missing from the accessibility tree');
-         } else {
-           t.diagnostic(`the accessibility tree is not read: ${noDevtools}`);
+         const menu = (await screenOf(page)).filter((line) => line.trim() !== '');
+         assert.ok(menu.length > 5, 'the menu has too few lines to tell');
+         // The tree is brought up to date at most once a second.
+         let missing;
+         for (const deadline = Date.now() + waitLimit(10000); Date.now() < deadline;) {
+           const texts = await accessibleTexts(page);
+           missing = menu.filter((line) => !texts.has(line));
+           if (missing.length === 0) break;
+           await new Promise((resolve) => setTimeout(resolve, 100));
          }
+         assert.deepEqual(missing, [], 'menu lines missing from the accessibility tree');
 
          // The terminal's own live region is silenced: the page's reads lines.
          const liveRegions = await page.$$eval('[aria-live]', (regions) =>

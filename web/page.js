@@ -281,9 +281,11 @@
   const touchKeys = document.getElementById('touch-keys');
   touchKeys.setAttribute('aria-label', texts.touchKeys);
   // Neither program uses Tab: it leaves the terminal, as it leaves any other
-  // control, and Shift-Tab goes back.
+  // control, and Shift-Tab goes back. The key is told by its code too:
+  // WebKitGTK names Shift-Tab's key "Unidentified".
   terminal.attachCustomKeyEventHandler(
-      (event) => !(event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey));
+      (event) => !((event.key === 'Tab' || event.code === 'Tab') && !event.ctrlKey &&
+                   !event.altKey && !event.metaKey));
   // For the browser tests and benchmarks, which read and drive the screen.
   window.orvendaTerminal = terminal;
 

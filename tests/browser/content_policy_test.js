@@ -4,25 +4,19 @@
 // script put into the page (an inline one, an inline event handler) does not.
 //   node --test tests/browser/content_policy_test.js
 // Environment as fixture.js describes.
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const assert = require('node:assert/strict');
 
-const {waitForMenu} = require('./fixture');
+const {sharedBrowser, waitForMenu} = require('./fixture');
 const {siteUrl} = require('./chromium');
 const {engine, launchBrowser} = require('./engines');
 const {expectOnlyLocalRequests} = require('./against_linux');
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = sharedBrowser(launchBrowser);
 
 test('from disk the page runs under its policy, and an injected script does not run',
      async () => {
-       const page = await browser.newPage();
+       const page = await browser().newPage();
        page.requests = [];
        page.errors = [];
        const consoleErrors = [];

@@ -6,10 +6,10 @@
 //   node --test tests/browser/content_policy_text_test.js
 const {test} = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
 
-const page = fs.readFileSync(path.join(__dirname, '../../web/index.html'), 'utf8');
+const {pageSource} = require('./fixture');
+
+const page = pageSource();
 
 // Why each: only the site's own files; its scripts, and the programs'
 // WebAssembly compiled from them; its style sheets, and the styles xterm.js

@@ -11,6 +11,7 @@
 // build-programs/bin), ORVENDA_ARTIFACTS (default build-web/browser-artifacts),
 // ORVENDA_WAIT_FACTOR (default 1: every wait's limit times this, for a
 // machine slower than the limits allow for).
+const {before, after} = require('node:test');
 const fs = require('node:fs');
 const path = require('node:path');
 
@@ -23,6 +24,12 @@ function siteDir() {
     throw new Error(`no site in ${siteFolder}: run cmake --workflow --preset web first`);
   }
   return siteFolder;
+}
+
+// The page's source as it is written, for the tests that read it without a
+// browser.
+function pageSource() {
+  return fs.readFileSync(path.join(root, 'web/index.html'), 'utf8');
 }
 
 // The Linux build's folder, the programs the page's screens are compared
@@ -204,6 +211,31 @@ async function downloaded(folder, name, {timeoutMs = 60000} = {}) {
   return fs.readFileSync(file);
 }
 
+// The browser a test file's tests share: launch() gives it before the
+// first test, and it is closed after the last. Returns a function that
+// gives it to the tests.
+function sharedBrowser(launch) {
+  let browser = null;
+  before(async () => {
+    browser = await launch();
+  });
+  after(async () => {
+    if (browser) await browser.close();
+  });
+  return () => browser;
+}
+
+// use(page) on the page that open() gives, which is closed after it,
+// whatever use does; use's value.
+async function withPage(open, use) {
+  const page = await open();
+  try {
+    return await use(page);
+  } finally {
+    await page.close();
+  }
+}
+
 module.exports = {
   artifacts,
   downloaded,
@@ -212,9 +244,11 @@ module.exports = {
   get linuxBin() {
     return linuxBin();
   },
+  pageSource,
   pollUntil,
   root,
   screenOf,
+  sharedBrowser,
   get siteDir() {
     return siteDir();
   },
@@ -223,5 +257,6 @@ module.exports = {
   waitForText,
   waitLimit,
   waitUntil,
+  withPage,
   within,
 };

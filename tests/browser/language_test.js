@@ -5,21 +5,15 @@
 // page_language_texts_test.js's, under node alone.)
 //   node --test tests/browser/language_test.js
 // Environment as fixture.js describes.
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const assert = require('node:assert/strict');
 
-const {expectStatus} = require('./fixture');
+const {expectStatus, sharedBrowser} = require('./fixture');
 // In chromium: the page's text as a reader sees it, outside the terminal.
 const {siteUrl} = require('./chromium');
 const {can, engine, launchBrowser} = require('./engines');
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = sharedBrowser(launchBrowser);
 
 const touchKeyNames = ['Esc', 'Enter', 'Backspace', 'Up', 'Down', 'Left', 'Right', 'Ctrl-C'];
 
@@ -99,7 +93,7 @@ for (const [language, expected] of Object.entries(pages)) {
        async () => {
     // Chromium is given the languages a page at a time, the others a browser.
     const own =
-        engine === 'chromium' ? browser : await launchBrowser({languages: expected.browser});
+        engine === 'chromium' ? browser() : await launchBrowser({languages: expected.browser});
     const page = await own.newPage();
     try {
       // A touch screen where one can be had: the on-screen keys are shown only there.
@@ -107,7 +101,7 @@ for (const [language, expected] of Object.entries(pages)) {
       if (engine === 'chromium') {
         const client = await page.createCDPSession();
         await client.send('Emulation.setUserAgentOverride',
-                          {userAgent: await browser.userAgent(), acceptLanguage: expected.browser});
+                          {userAgent: await browser().userAgent(), acceptLanguage: expected.browser});
       }
       await page.goto(siteUrl(), {waitUntil: 'load'});
       await expectStatus(page, expected.running, 'the start');
@@ -145,7 +139,7 @@ for (const [language, expected] of Object.entries(pages)) {
       await expectStatus(page, expected.interrupted, 'Ctrl-C');
     } finally {
       await page.close();
-      if (own !== browser) await own.close();
+      if (own !== browser()) await own.close();
     }
   });
 }

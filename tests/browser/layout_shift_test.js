@@ -4,10 +4,10 @@
 // and on a desktop, as the browser's own layout-shift entries see it.
 //   node --test tests/browser/layout_shift_test.js
 // Environment as fixture.js describes.
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const assert = require('node:assert/strict');
 
-const {pollUntil, waitLimit, within} = require('./fixture');
+const {pollUntil, sharedBrowser, waitLimit, within} = require('./fixture');
 const {launchChromium, siteUrl} = require('./chromium');
 
 // Lighthouse's phone and desktop, the phone's CPU 4 times slower; and a
@@ -30,13 +30,7 @@ const devices = [
   }],
 ];
 
-let browser;
-before(async () => {
-  browser = await launchChromium();
-});
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = sharedBrowser(launchChromium);
 
 // Records every layout shift from the document's start, each with the boxes
 // that moved, named so that a failure says what jumped.
@@ -65,7 +59,7 @@ function recordLayoutShifts() {
 // and then unchanged for half a second) and the frames after it; returns the
 // shifts seen.
 async function shiftsWhileLoading({viewport, cpuSlowdown}, query, beforeLoad = null) {
-  const page = await browser.newPage();
+  const page = await browser().newPage();
   try {
     await page.setViewport(viewport);
     const session = await page.createCDPSession();

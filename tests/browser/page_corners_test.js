@@ -4,21 +4,15 @@
 // the address that an object inherits.
 //   node --test tests/browser/page_corners_test.js
 // Environment as fixture.js describes.
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const assert = require('node:assert/strict');
 
-const {expectScreen, screenOf, waitForMenu} = require('./fixture');
+const {expectScreen, screenOf, sharedBrowser, waitForMenu} = require('./fixture');
 const {openPage} = require('./chromium');
 const {launchBrowser} = require('./engines');
 const {expectOnlyLocalRequests, key, playAgainstLinux, text} = require('./against_linux');
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = sharedBrowser(launchBrowser);
 
 // A paste, then keys, as two arrivals before the program has read either:
 // the program reads 4,096 bytes at a time, so its reads end within the
@@ -44,7 +38,7 @@ test('keys queued behind a paste of 10,001 bytes reach the program in order', as
   // multiple of 4,096); then back to the menu and the table listed.
   const pasted = `${'0'.repeat(9999)}3\n`;
   const keys = 'xw';
-  await playAgainstLinux(browser, {
+  await playAgainstLinux(browser(), {
     steps: [
       {what: 'add', keys: [text('1')]},
       {
@@ -63,7 +57,7 @@ test('keys queued behind a paste of 10,001 bytes reach the program in order', as
 
 test('a program name an object inherits (toString) opens tarnel', async () => {
   // One page at a time: a page in the background may not draw.
-  const tarnelPage = await openPage(browser);
+  const tarnelPage = await openPage(browser());
   let menu;
   try {
     await waitForMenu(tarnelPage);
@@ -71,7 +65,7 @@ test('a program name an object inherits (toString) opens tarnel', async () => {
   } finally {
     await tarnelPage.close();
   }
-  const page = await openPage(browser, '?program=toString');
+  const page = await openPage(browser(), '?program=toString');
   try {
     await expectScreen(page, menu, 'the page for program=toString');
     assert.equal(await page.title(), 'tarnel - Orvenda');

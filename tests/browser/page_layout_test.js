@@ -5,19 +5,13 @@
 // contents inside its dashed frame.
 //   node --test tests/browser/page_layout_test.js
 // Environment as fixture.js describes.
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const assert = require('node:assert/strict');
 
-const {waitForMenu} = require('./fixture');
+const {sharedBrowser, waitForMenu, withPage} = require('./fixture');
 const {launchChromium, openPage} = require('./chromium');
 
-let browser;
-before(async () => {
-  browser = await launchChromium();
-});
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = sharedBrowser(launchChromium);
 
 // Lengths in rem, rounded to a hundredth, so that they hold at any root
 // font size.
@@ -41,8 +35,7 @@ function measure() {
 }
 
 test('the links beside the heading, the hint in smaller type, the session box apart', async () => {
-  const page = await openPage(browser, '', {width: 1350, height: 940});
-  try {
+  await withPage(() => openPage(browser(), '', {width: 1350, height: 940}), async (page) => {
     await waitForMenu(page);
     assert.deepEqual(await page.evaluate(measure), {
       linksBesideHeading: true,
@@ -51,7 +44,5 @@ test('the links beside the heading, the hint in smaller type, the session box ap
       sessionMargin: [1.5, 0, 0, 0],
       sessionPadding: [0, 1, 0.5, 1],
     });
-  } finally {
-    await page.close();
-  }
+  });
 });

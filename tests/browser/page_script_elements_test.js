@@ -8,10 +8,10 @@
 //   node --test tests/browser/page_script_elements_test.js
 const {test} = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
 
-const page = fs.readFileSync(path.join(__dirname, '../../web/index.html'), 'utf8');
+const {pageSource} = require('./fixture');
+
+const page = pageSource();
 
 // Why the first two are not deferred: the page's language is chosen before
 // its text is painted, and the terminal's box takes its size before anything

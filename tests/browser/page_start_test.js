@@ -3,18 +3,24 @@
 // it opens its terminal and starts its program all the same, so that the
 // first screen is there when the user switches to it; and the screen
 // reader mode is on before the program starts, so that the program's first
-// screen is read out too.
+// screen is read out too. In each engine (engines.js); what one cannot do
+// is skipped, with why.
 //   node --test tests/browser/page_start_test.js
 // Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 
-const {launchChromium, siteUrl} = require('./chromium');
+const {siteUrl} = require('./chromium');
+const {can, engine, launchBrowser} = require('./engines');
 const {waitForMenu, waitUntil, screenOf} = require('./fixture');
+
+// Why a part is left out in this engine.
+const noBackgroundTab = `each ${engine} page is a window of its own, never a tab in the background`;
+const noScriptFirst = `${engine} runs no script of the test's before the page's own`;
 
 let browser;
 before(async () => {
-  browser = await launchChromium();
+  browser = await launchBrowser();
 });
 after(async () => {
   if (browser) await browser.close();
@@ -25,7 +31,7 @@ const firstScreenEnds = {tarnel: 'X - Wyjdz z programu', lirrow: 'lista jest pus
 
 for (const program of ['tarnel', 'lirrow']) {
   test(`${program} opened in a background tab has its first screen before the tab is shown`,
-       async () => {
+       {skip: engine === 'webkit' && noBackgroundTab}, async () => {
          const background = await browser.newPage();
          const front = await browser.newPage();
          try {
@@ -82,15 +88,19 @@ function noteModeAtStart() {
 for (const program of ['tarnel', 'lirrow']) {
   test(`${program} starts with the screen reader mode on, and its first screen is in the ` +
            'accessibility tree',
-       async () => {
+       async (t) => {
          const page = await browser.newPage();
          try {
            await page.setViewport({width: 1000, height: 800});
-           await page.evaluateOnNewDocument(noteModeAtStart);
+           if (can.scriptFirst) await page.evaluateOnNewDocument(noteModeAtStart);
            await page.goto(siteUrl(`?program=${program}`), {waitUntil: 'load'});
            await waitForMenu(page);
-           assert.deepEqual(await page.evaluate(() => window.orvendaModeAtStart), [true],
-                            'the screen reader mode when the program started');
+           if (can.scriptFirst) {
+             assert.deepEqual(await page.evaluate(() => window.orvendaModeAtStart), [true],
+                              'the screen reader mode when the program started');
+           } else {
+             t.diagnostic(`the mode at the program's start is not seen: ${noScriptFirst}`);
+           }
            const firstScreen = (await screenOf(page)).join('\n').trim();
            await waitUntil(page, (expected) => {
              const tree = document.querySelector('.xterm-accessibility-tree');

@@ -3,6 +3,7 @@
 // phones and tablets (the 80 columns in reach, the on-screen keys, letters
 // from a phone's keyboard), screen readers (the rows in the accessibility
 // tree, axe-core's rules), the keyboard alone (Tab), and the examples.
+// In each engine (engines.js); what one cannot do is skipped, with why.
 //   node --test tests/browser/page_use_test.js
 // Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
@@ -16,8 +17,17 @@ const {
   waitUntil,
 } = require('./fixture');
 const {LinuxTerminal, quote} = require('./linux_terminal');
-const {launchChromium, openPage} = require('./chromium');
+const {openPage} = require('./chromium');
 const {expectOnlyLocalRequests} = require('./against_linux');
+const {allowDownloads, can, downloadOf, engine, launchBrowser} = require('./engines');
+
+// Why a part is left out in this engine.
+const noTouch = `${engine} emulates no touch screen, and the on-screen keys are shown only there`;
+const noNarrowWindow = `${engine} makes no window narrower than about 447 px`;
+const noDevtools = `${engine} has no chromium DevTools protocol`;
+// A phone's keyboard gives text that fires beforeinput, with no key press.
+const noTextInput = `${engine}'s driver gives text with no key press only as an edit command, ` +
+    'which fires no beforeinput';
 
 // The smallest font the terminal may shrink to and still be read.
 const smallestFontSize = 12;
@@ -29,14 +39,22 @@ const tablet = {width: 768, height: 1024, isMobile: true, hasTouch: true, device
 
 let browser;
 before(async () => {
-  browser = await launchChromium();
+  browser = await launchBrowser();
 });
 after(async () => {
   if (browser) await browser.close();
 });
 
-// A button found by its accessible name, as a screen reader names it.
-function buttonNamed(page, name) {
+// A button found by its accessible name, as a screen reader names it
+// (WebKit's WebDriver finds none so: there, by its text).
+async function buttonNamed(page, name) {
+  if (engine === 'webkit') {
+    const selector = `xpath///button[normalize-space()="${name}" or @aria-label="${name}"]`;
+    await waitUntil(page, (wanted) => Array.from(document.querySelectorAll('button'))
+                        .some((button) => button.textContent.trim() === wanted),
+                    {arg: name, what: `a button named ${name}`, timeoutMs: 10000});
+    return page.$(selector);
+  }
   return page.waitForSelector(`::-p-aria([name="${name}"][role="button"])`,
                               {timeout: waitLimit(10000)});
 }
@@ -107,7 +125,8 @@ async function expectEveryColumnInReach(page, what) {
   return start;
 }
 
-test('a landscape phone and a tablet show all 80 columns with no scrolling sideways', async () => {
+test('a landscape phone and a tablet show all 80 columns with no scrolling sideways', async (t) => {
+  if (!can.touch) t.diagnostic(`the on-screen keys' row is not checked: ${noTouch}`);
   for (const [what, viewport] of [['phone in landscape', phoneLandscape], ['tablet', tablet]]) {
     const page = await openPage(browser, '', viewport);
     try {
@@ -122,7 +141,7 @@ test('a landscape phone and a tablet show all 80 columns with no scrolling sidew
 });
 
 test('a portrait phone shrinks the font to its floor, the box scrolls, and turning refits',
-     async () => {
+     {skip: !can.narrowWindow && noNarrowWindow}, async () => {
        const page = await openPage(browser, '', phonePortrait);
        try {
          await waitForMenu(page);
@@ -153,7 +172,8 @@ test('a portrait phone shrinks the font to its floor, the box scrolls, and turni
 // A person on a phone: digits from the phone's keyboard (text input, no key
 // presses), every other key a tap on the on-screen row; the screens are the
 // Linux build's for the same keys.
-test('a phone adds a vector and ends tarnel with taps, screen by screen as on Linux', async () => {
+test('a phone adds a vector and ends tarnel with taps, screen by screen as on Linux',
+     {skip: !can.touch && noTouch}, async () => {
   const linux = new LinuxTerminal(quote(path.join(linuxBin, 'tarnel')));
   let page;
   try {
@@ -203,7 +223,8 @@ test('a phone adds a vector and ends tarnel with taps, screen by screen as on Li
   }
 });
 
-test('Ctrl-C tapped on a tablet ends tarnel with status 130', async () => {
+test('Ctrl-C tapped on a tablet ends tarnel with status 130', {skip: !can.touch && noTouch},
+     async () => {
   const page = await openPage(browser, '', tablet);
   try {
     await waitForMenu(page);
@@ -234,7 +255,8 @@ async function pressKeyboardKey(page, keys) {
   for (const key of [...keys].reverse()) await page.keyboard.up(key);
 }
 
-test('each on-screen key sends what the keyboard sends', async () => {
+test('each on-screen key sends what the keyboard sends', {skip: !can.touch && noTouch},
+     async () => {
   // A desktop with a touch screen, where the keys are shown beside a keyboard.
   const page = await openPage(browser, '', {width: 1000, height: 800, hasTouch: true});
   try {
@@ -264,7 +286,7 @@ test('each on-screen key sends what the keyboard sends', async () => {
 });
 
 test('letters from a phone keyboard, typed or composed, and pressed keys each arrive once',
-     async () => {
+     {skip: !can.devtools && noTextInput}, async () => {
        const page = await openPage(browser, '', phonePortrait);
        try {
          await waitForMenu(page);
@@ -303,8 +325,10 @@ async function accessibleTexts(page) {
                      .filter(Boolean));
 }
 
+// The live region's lines are the page's own script's, alike in every
+// engine: without the tree, nothing here could differ.
 test("the accessibility tree holds the menu's lines, and new output is announced politely",
-     async () => {
+     {skip: !can.devtools && noDevtools}, async () => {
        const page = await openPage(browser);
        try {
          await waitForMenu(page);
@@ -429,6 +453,9 @@ test('Tab leaves the terminal unsent, Shift-Tab comes back, and Tab reaches ever
            document.addEventListener('focusin', (event) => window.focusedByTab.add(event.target));
            document.activeElement.blur();
          });
+         // Tab goes on from the last place clicked, or in Firefox from the
+         // control that had the focus: the heading is the top of the page.
+         await page.click('header h1');
          const controls =
              await page.$$eval('a[href], button, input, textarea', (all) => all.length);
          for (let presses = 0; presses < 2 * controls; ++presses) await page.keyboard.press('Tab');
@@ -456,15 +483,14 @@ test('each example session plays by its name, its download equal to examples/NAM
        try {
          // A click while the page opens its run may be lost to it.
          await waitForMenu(page);
-         const client = await page.createCDPSession();
-         await client.send('Browser.setDownloadBehavior',
-                           {behavior: 'allow', downloadPath: downloads});
+         const folder = await allowDownloads(browser, page, downloads);
          for (const name of examples) {
            await (await buttonNamed(page, name)).click();
            await expectStatus(page, `tarnel played ${name}.keys and ended with exit status 0.`,
                               `example ${name}`);
-           await page.click('#download');
-           const bytes = await downloaded(downloads, `tarnel-${name}.out`, {timeoutMs: 30000});
+           const bytes = await downloadOf(
+               page, '#download', folder, `tarnel-${name}.out`,
+               (where, file) => downloaded(where, file, {timeoutMs: 30000}));
            const expected = fs.readFileSync(path.join(root, 'examples', `${name}.out`));
            assert.ok(bytes.equals(expected),
                      `tarnel-${name}.out differs from examples/${name}.out`);

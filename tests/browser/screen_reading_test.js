@@ -9,21 +9,15 @@
 // no touch screen.
 //   node --test tests/browser/screen_reading_test.js
 // Environment as page_test.js describes.
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const assert = require('node:assert/strict');
 const {execFileSync} = require('node:child_process');
 const path = require('node:path');
 
 const {launchChromium, siteUrl} = require('./chromium');
-const {linuxBin, pollUntil, screenOf, waitForText} = require('./fixture');
+const {linuxBin, pollUntil, screenOf, sharedBrowser, waitForText} = require('./fixture');
 
-let browser;
-before(async () => {
-  browser = await launchChromium();
-});
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = sharedBrowser(launchChromium);
 
 // Records, from the document's start, what the page gives a screen reader
 // in order: each line added to the live region, each status and key-wait
@@ -53,11 +47,11 @@ function recordHeard() {
 }
 
 async function openRecorded(query, language, viewport = {width: 1000, height: 800}) {
-  const page = await browser.newPage();
+  const page = await browser().newPage();
   await page.setViewport(viewport);
   const client = await page.createCDPSession();
   await client.send('Emulation.setUserAgentOverride',
-                    {userAgent: await browser.userAgent(), acceptLanguage: language});
+                    {userAgent: await browser().userAgent(), acceptLanguage: language});
   await page.evaluateOnNewDocument(recordHeard);
   await page.goto(siteUrl(query), {waitUntil: 'load'});
   return page;

@@ -2,25 +2,30 @@
 // The site served over http, as an app: chromium finds nothing that keeps
 // it from being installed; after one visit it opens and runs both programs
 // with the server stopped; a new build's worker replaces the cache; and
-// opened from disk it has no manifest and no worker.
+// opened from disk it has no manifest and no worker. In each engine
+// (engines.js); what one cannot do is skipped, with why.
 //   node --test tests/browser/served_app_test.js
 // Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
-const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const {expectScreen, root, screenOf, siteDir, waitForMenu, waitLimit, waitUntil} =
-    require('./fixture');
-const {launchChromium, openPage} = require('./chromium');
+const {expectScreen, screenOf, siteDir, waitForMenu, waitUntil} = require('./fixture');
+const {openPage} = require('./chromium');
 const {key, playAgainstLinux, text} = require('./against_linux');
-const {serveSite} = require('./site_server');
+const {can, engine, launchBrowser} = require('./engines');
+const {serveSite, stampServiceWorker} = require('./site_server');
+
+// Why a part is left out in this engine.
+const noDevtools = `${engine} has no chromium DevTools protocol`;
+const noConsole = `${engine} under WebDriver classic shows the test no console`;
+const noSharedStore = `each ${engine} page is a browser of its own, its store empty at first`;
 
 let browser;
 before(async () => {
-  browser = await launchChromium();
+  browser = await launchBrowser();
 });
 after(async () => {
   if (browser) await browser.close();
@@ -56,7 +61,7 @@ function pngSize(file) {
 }
 
 // First, while no page of the site has been served: no worker at all.
-test('opened from disk, the page has no manifest, no worker and no error', async () => {
+test('opened from disk, the page has no manifest, no worker and no error', async (t) => {
   const page = await openPage(browser);
   const errors = [];
   page.on('console', (message) => {
@@ -66,15 +71,22 @@ test('opened from disk, the page has no manifest, no worker and no error', async
     await page.reload({waitUntil: 'load'});
     await waitForMenu(page);
     assert.equal(await page.$('link[rel="manifest"]'), null, 'a manifest on file://');
-    const workers = browser.targets().filter((target) => target.type() === 'service_worker');
-    assert.deepEqual(workers.map((target) => target.url()), [], 'service workers');
+    if (can.devtools) {
+      const workers = browser.targets().filter((target) => target.type() === 'service_worker');
+      assert.deepEqual(workers.map((target) => target.url()), [], 'service workers');
+    } else {
+      t.diagnostic(`the browser's workers are not listed: ${noDevtools}`);
+    }
+    if (engine === 'webkit') t.diagnostic(`errors on the console are not seen: ${noConsole}`);
     assert.deepEqual(errors, [], 'errors on the console');
   } finally {
     await page.close();
   }
 });
 
-test('served, the page can be installed, its icons the sizes the manifest gives', async () => {
+// Whether a site can be installed is chromium's own word.
+test('served, the page can be installed, its icons the sizes the manifest gives',
+     {skip: !can.devtools && noDevtools}, async () => {
   const server = await serveSite(siteDir);
   let page;
   try {
@@ -95,7 +107,7 @@ test('served, the page can be installed, its icons the sizes the manifest gives'
   }
 });
 
-test('after one visit, with the server stopped, a reload runs tarnel and lirrow', async () => {
+test('after one visit, with the server stopped, a reload runs tarnel and lirrow', async (t) => {
   const server = await serveSite(siteDir);
   let page;
   try {
@@ -105,9 +117,18 @@ test('after one visit, with the server stopped, a reload runs tarnel and lirrow'
     await server.stop();
     await page.reload({waitUntil: 'load'});
     await expectScreen(page, menu, 'the menu after a reload with no server');
+    if (engine === 'webkit') {
+      // lirrow in the same page, the only one that has seen the site.
+      await page.goto(`${server.url}?program=lirrow`, {waitUntil: 'load'});
+      await waitForMenu(page);
+    }
   } finally {
     await page?.close();
     await server.stop();
+  }
+  if (engine === 'webkit') {
+    t.diagnostic(`no fresh page is opened offline: ${noSharedStore}`);
+    return;
   }
   // Fresh pages with no server either, beside the Linux build.
   await playAgainstLinux(browser, {
@@ -126,20 +147,6 @@ test('after one visit, with the server stopped, a reload runs tarnel and lirrow'
     steps: [{what: 'the start'}, {what: 'the first key', keys: [text('a')]}],
   });
 });
-
-// Writes the copy's service worker as the build writes it, for the files
-// the copy holds now.
-function stampServiceWorker(folder) {
-  const files = fs.readdirSync(folder).filter((name) => name !== 'service-worker.js').sort();
-  execFileSync('cmake', [
-    `-DTEMPLATE=${path.join(root, 'web/service-worker.js')}`,
-    `-DOUTPUT=${path.join(folder, 'service-worker.js')}`, `-DSITE=${folder}`,
-    '-DPROJECT_VERSION=1.1', `-DFILES=${files.join(';')}`, '-P',
-    path.join(root, 'web/stamp-service-worker.cmake'),
-  ], {timeout: waitLimit(60000)});
-  const worker = fs.readFileSync(path.join(folder, 'service-worker.js'), 'utf8');
-  return worker.match(/^const version = '([^']+)';$/m)[1];
-}
 
 function cacheNames(page) {
   return page.evaluate(() => caches.keys());

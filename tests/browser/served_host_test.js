@@ -9,14 +9,18 @@
 // Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
-const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 
-const {pollUntil, root, siteDir, waitForMenu, waitUntil} = require('./fixture');
+const {pollUntil, siteDir, waitForMenu, waitUntil} = require('./fixture');
 const {launchChromium} = require('./chromium');
+const {serveSite, stampServiceWorker} = require('./site_server');
+
+// Serves folder as a static host that lets browsers keep every file for an
+// hour.
+const serveWithCaching =
+    (folder) => serveSite(folder, {headers: {'Cache-Control': 'public, max-age=3600'}});
 
 let browser;
 before(async () => {
@@ -25,60 +29,6 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
 });
-
-const contentTypes = new Map([
-  ['.css', 'text/css'],
-  ['.html', 'text/html; charset=utf-8'],
-  ['.js', 'text/javascript'],
-  ['.png', 'image/png'],
-  ['.svg', 'image/svg+xml'],
-  ['.webmanifest', 'application/manifest+json'],
-]);
-
-// Serves folder as a static host that lets browsers keep every file for an
-// hour; every request's path is kept in served.
-async function serveWithCaching(folder) {
-  const served = [];
-  const server = http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    served.push(name);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(folder, path.normalize(name));
-    const found = fs.statSync(file, {throwIfNoEntry: false})?.isFile();
-    if (!file.startsWith(folder + path.sep) || !found) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {
-      'Content-Type': contentTypes.get(path.extname(file)) ?? 'application/octet-stream',
-      'Cache-Control': 'public, max-age=3600',
-    });
-    response.end(fs.readFileSync(file));
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    served,
-    stop() {
-      const closed = new Promise((resolve) => server.close(resolve));
-      server.closeAllConnections();
-      return closed;
-    },
-  };
-}
-
-// Writes the copy's service worker as the build writes it, for the files it
-// holds; returns its version.
-function stampServiceWorker(folder, files) {
-  execFileSync('cmake', [
-    `-DTEMPLATE=${path.join(root, 'web/service-worker.js')}`,
-    `-DOUTPUT=${path.join(folder, 'service-worker.js')}`, `-DSITE=${folder}`,
-    '-DPROJECT_VERSION=1.1', `-DFILES=${files.join(';')}`, '-P',
-    path.join(root, 'web/stamp-service-worker.cmake'),
-  ], {timeout: 60000});
-  const worker = fs.readFileSync(path.join(folder, 'service-worker.js'), 'utf8');
-  return worker.match(/^const version = '([^']+)';$/m)[1];
-}
 
 // A host with the site at folder ('' for its root) and a page of its own
 // beside it and above it; the site's files as the build made them.

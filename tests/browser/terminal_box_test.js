@@ -4,19 +4,13 @@
 // than the screen, scrolling sideways when the columns are wider.
 //   node --test tests/browser/terminal_box_test.js
 // Environment as fixture.js describes.
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const assert = require('node:assert/strict');
 
-const {waitForMenu} = require('./fixture');
+const {sharedBrowser, waitForMenu, withPage} = require('./fixture');
 const {launchChromium, openPage} = require('./chromium');
 
-let browser;
-before(async () => {
-  browser = await launchChromium();
-});
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = sharedBrowser(launchChromium);
 
 // The box's and the terminal's own sizes, and the box's colour and frame.
 function measure() {
@@ -36,8 +30,7 @@ function measure() {
 }
 
 test('on a wide screen the box is as wide as the terminal, in a black frame', async () => {
-  const page = await openPage(browser, '', {width: 1350, height: 940});
-  try {
+  await withPage(() => openPage(browser(), '', {width: 1350, height: 940}), async (page) => {
     await waitForMenu(page);
     const sizes = await page.evaluate(measure);
     const frame = sizes.rootFont / 2;
@@ -45,14 +38,11 @@ test('on a wide screen the box is as wide as the terminal, in a black frame', as
     assert.equal(sizes.background, 'rgb(0, 0, 0)');
     assert.ok(Math.abs(sizes.boxWidth - (sizes.screenWidth + 2 * frame)) <= 1,
               `box ${sizes.boxWidth} px, terminal ${sizes.screenWidth} px`);
-  } finally {
-    await page.close();
-  }
+  });
 });
 
 test('on a narrow phone the box fits the screen and scrolls sideways', async () => {
-  const page = await openPage(browser, '', {width: 320, height: 640, isMobile: true, hasTouch: true});
-  try {
+  await withPage(() => openPage(browser(), '', {width: 320, height: 640, isMobile: true, hasTouch: true}), async (page) => {
     await waitForMenu(page);
     const sizes = await page.evaluate(measure);
     assert.ok(sizes.boxWidth <= sizes.viewportWidth, `box ${sizes.boxWidth} px, screen ${sizes.viewportWidth} px`);
@@ -64,7 +54,5 @@ test('on a narrow phone the box fits the screen and scrolls sideways', async () 
       return box.scrollLeft;
     });
     assert.equal(scrolled, 40, 'the box scrolls sideways');
-  } finally {
-    await page.close();
-  }
+  });
 });

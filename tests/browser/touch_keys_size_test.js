@@ -4,23 +4,16 @@
 // own font, and a quick second tap a second key press, never a zoom.
 //   node --test tests/browser/touch_keys_size_test.js
 // Environment as fixture.js describes.
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const assert = require('node:assert/strict');
 
-const {waitForMenu} = require('./fixture');
+const {sharedBrowser, waitForMenu, withPage} = require('./fixture');
 const {launchChromium, openPage} = require('./chromium');
 
-let browser;
-before(async () => {
-  browser = await launchChromium();
-});
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = sharedBrowser(launchChromium);
 
 test('each on-screen key is a target a finger can hit, in the page\'s font', async () => {
-  const page = await openPage(browser, '', {width: 360, height: 740, isMobile: true, hasTouch: true});
-  try {
+  await withPage(() => openPage(browser(), '', {width: 360, height: 740, isMobile: true, hasTouch: true}), async (page) => {
     await waitForMenu(page);
     const keys = await page.evaluate(() => {
       const rem = parseFloat(getComputedStyle(document.documentElement).fontSize);
@@ -45,7 +38,5 @@ test('each on-screen key is a target a finger can hit, in the page\'s font', asy
       assert.deepEqual(key, {key: key.key, wide: true, high: true, least: [2.75, 2.75], room: [0.6, 0.6],
                              font: true, touch: 'manipulation'});
     }
-  } finally {
-    await page.close();
-  }
+  });
 });

@@ -6,13 +6,16 @@
 // own, the page's requests, touch) the tests leave out for WebKit.
 // Environment: WEBKIT_MINIBROWSER (default: Debian's, found under /usr/lib),
 // WEBKIT_WEBDRIVER (default WebKitWebDriver).
+// The driver's output, and MiniBrowser's, is kept in the artifacts' folder
+// (webkit-driver-PID.log): a session the driver calls invalid is one whose
+// MiniBrowser, or its web process, has ended, and the log says why.
 const {spawn} = require('node:child_process');
 const fs = require('node:fs');
 const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 
-const {pollUntil, waitLimit} = require('./fixture');
+const {artifacts, pollUntil, waitLimit, within} = require('./fixture');
 
 function miniBrowserPath() {
   if (process.env.WEBKIT_MINIBROWSER) return process.env.WEBKIT_MINIBROWSER;
@@ -60,7 +63,20 @@ const keyValues = new Map([
 ]);
 const keyValue = (key) => keyValues.get(key) ?? key;
 
-class WebDriverError extends Error {}
+class WebDriverError extends Error {
+  constructor(message, code) {
+    super(message);
+    this.code = code; // WebDriver's error code, as "invalid session id"
+  }
+}
+
+// How long one call to the driver may take: a script's run, and a page's
+// load, have limits of their own, set on each session, and this is longer.
+const scriptLimit = () => waitLimit(600000);
+function callLimit(where) {
+  if (where.endsWith('/execute/async')) return scriptLimit() + waitLimit(30000);
+  return waitLimit(where === '/session' ? 60000 : 120000);
+}
 
 // A function (or its source) and its arguments as a script for WebDriver's
 // asynchronous execution: its value (awaited), or its failure, comes back.
@@ -124,6 +140,15 @@ class WebKitPage {
   async goto(url) {
     this.address = url;
     await this.call('POST', '/url', {url});
+    await this.loaded();
+  }
+
+  async reload() {
+    await this.call('POST', '/refresh', {});
+    await this.loaded();
+  }
+
+  async loaded() {
     for (const fn of this.afterLoad) await this.evaluate(fn);
     await this.evaluate(() => {
       window.orvendaBlobs = new Map();
@@ -136,9 +161,13 @@ class WebKitPage {
     });
   }
 
-  // fn: a function, or an expression's source (as puppeteer takes it).
+  // fn: a function, or a script's source, run as it stands (as puppeteer
+  // takes it; its value is not kept).
   async evaluate(fn, ...args) {
-    if (typeof fn === 'string') return this.evaluateSource(`() => (${fn})`, args);
+    if (typeof fn === 'string') {
+      await this.call('POST', '/execute/sync', {script: fn, args: []});
+      return undefined;
+    }
     return this.evaluateSource(String(fn), args);
   }
 
@@ -166,10 +195,14 @@ class WebKitPage {
                      {failing: 'the page: not yet', timeoutMs: timeout});
   }
 
+  // selector: CSS, or an XPath after xpath/ (as puppeteer takes it).
   async $(selector) {
+    const xpath = selector.startsWith('xpath/') ? selector.slice('xpath/'.length) : null;
     let found;
     try {
-      found = await this.call('POST', '/element', {using: 'css selector', value: selector});
+      found = await this.call('POST', '/element', xpath === null
+          ? {using: 'css selector', value: selector}
+          : {using: 'xpath', value: xpath});
     } catch (error) {
       if (error instanceof WebDriverError) return null;
       throw error;
@@ -209,24 +242,55 @@ class WebKitPage {
 }
 
 class WebKitBrowser {
-  constructor({xvfb, driver, port, profile, miniBrowser, downloads}) {
-    Object.assign(this, {xvfb, driverProcess: driver, port, profile, miniBrowser, downloads});
+  constructor({xvfb, driver, port, profile, miniBrowser, downloads, log}) {
+    Object.assign(this, {xvfb, driverProcess: driver, port, profile, miniBrowser, downloads, log});
   }
 
   async call(method, where, body) {
-    const response = await fetch(`http://127.0.0.1:${this.port}${where}`, {
-      method,
-      headers: {'content-type': 'application/json'},
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const {value} = await response.json();
+    let response;
+    let value;
+    try {
+      response = await fetch(`http://127.0.0.1:${this.port}${where}`, {
+        method,
+        headers: {'content-type': 'application/json'},
+        body: body === undefined ? undefined : JSON.stringify(body),
+        signal: AbortSignal.timeout(callLimit(where)),
+      });
+      ({value} = await response.json());
+    } catch (error) {
+      if (error.name !== 'TimeoutError') throw error;
+      this.keepLog = true;
+      throw new WebDriverError(`WebDriver ${method} ${where}: no answer within ` +
+                                   `${callLimit(where)} ms (see ${this.log})`, 'timeout');
+    }
     if (!response.ok) {
-      throw new WebDriverError(`WebDriver ${method} ${where}: ${value?.error}: ${value?.message}`);
+      this.keepLog = true;
+      const ended = value?.error === 'invalid session id'
+          ? ` (its MiniBrowser or web process ended: see ${this.log})`
+          : '';
+      throw new WebDriverError(
+          `WebDriver ${method} ${where}: ${value?.error}: ${value?.message}${ended}`, value?.error);
     }
     return value;
   }
 
+  // A session, and so a MiniBrowser, of its own, known to answer. One whose
+  // MiniBrowser ends as it starts is the driver's doing: a second is tried,
+  // once, saying so.
   async newPage() {
+    try {
+      return await this.openSession();
+    } catch (error) {
+      if (!(error instanceof WebDriverError) ||
+          !['invalid session id', 'session not created', 'timeout'].includes(error.code)) {
+        throw error;
+      }
+      console.log(`WebKit: a new session failed (${error.message}); trying once more`);
+      return this.openSession();
+    }
+  }
+
+  async openSession() {
     const {sessionId} = await this.call('POST', '/session', {
       capabilities: {
         alwaysMatch: {
@@ -235,18 +299,32 @@ class WebKitBrowser {
       },
     });
     const page = new WebKitPage(this, sessionId);
-    await page.call('POST', '/timeouts', {script: waitLimit(600000), pageLoad: waitLimit(60000)});
+    try {
+      await page.call('POST', '/timeouts', {script: scriptLimit(), pageLoad: waitLimit(60000)});
+      await page.call('GET', '/url');
+    } catch (error) {
+      await page.close().catch(() => {});
+      throw error;
+    }
     return page;
   }
 
+  // Each child asked to end, and killed if it has not within its limit.
   async close() {
     for (const child of [this.driverProcess, this.xvfb]) {
       if (child.exitCode === null && child.signalCode === null) {
         const ended = new Promise((resolve) => child.once('exit', resolve));
         child.kill();
-        await ended;
+        try {
+          await within(ended, waitLimit(10000), 'a WebKit child ending');
+        } catch {
+          child.kill('SIGKILL');
+          await within(ended, waitLimit(10000), 'a WebKit child killed');
+        }
       }
     }
+    // The driver's log is kept only where a call failed.
+    if (!this.keepLog) fs.rmSync(this.log, {force: true});
     // MiniBrowser's own processes may still be writing their caches.
     fs.rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
   }
@@ -263,10 +341,9 @@ async function launchWebKit({languages = 'en-US,en'} = {}) {
   const downloads = path.join(profile, 'Downloads');
   fs.mkdirSync(downloads);
   const {xvfb, display} = startXvfb();
-  const port = await freePort();
   const env = {
     ...process.env,
-    DISPLAY: await display,
+    DISPLAY: await within(display, waitLimit(30000), "Xvfb's display"),
     HOME: profile,
     XDG_DOWNLOAD_DIR: downloads,
     XDG_CONFIG_HOME: path.join(profile, 'config'),
@@ -277,12 +354,28 @@ async function launchWebKit({languages = 'en-US,en'} = {}) {
     LANGUAGE: languages.split(',').map((tag) => tag.replace('-', '_')).join(':'),
     MESA_SHADER_CACHE_DISABLE: 'true', // nothing written into the profile after it ends
   };
-  const driver = spawn(process.env.WEBKIT_WEBDRIVER || 'WebKitWebDriver', [`--port=${port}`],
-                       {env, stdio: 'ignore'});
-  const browser = new WebKitBrowser({xvfb, driver, port, profile, miniBrowser, downloads});
-  await pollUntil(async () => (await browser.call('GET', '/status'))?.ready,
-                  {failing: 'WebKitWebDriver did not come up', timeoutMs: 30000});
-  return browser;
+  fs.mkdirSync(artifacts, {recursive: true});
+  // A port free when looked at may be taken before the driver listens on
+  // it (by another run on this machine), and then another's driver would
+  // answer: a driver that has ended is started again on a port of its own.
+  for (let attempt = 1; ; ++attempt) {
+    const port = await freePort();
+    const log = path.join(artifacts, `webkit-driver-${process.pid}-${attempt}.log`);
+    const output = fs.openSync(log, 'w');
+    const driver = spawn(process.env.WEBKIT_WEBDRIVER || 'WebKitWebDriver',
+                         [`--port=${port}`, '--host=127.0.0.1'],
+                         {env, stdio: ['ignore', output, output]});
+    fs.closeSync(output);
+    const browser = new WebKitBrowser({xvfb, driver, port, profile, miniBrowser, downloads, log});
+    const running = () => driver.exitCode === null && driver.signalCode === null;
+    await pollUntil(async () => !running() || (await browser.call('GET', '/status'))?.ready,
+                    {failing: 'WebKitWebDriver did not come up', timeoutMs: 30000});
+    if (running()) return browser;
+    if (attempt === 3) {
+      await browser.close();
+      throw new Error(`WebKitWebDriver ended as it started, three times: see ${log}`);
+    }
+  }
 }
 
 module.exports = {launchWebKit};

@@ -5,22 +5,16 @@
 // "ResizeObserver loop completed with undelivered notifications").
 //   node --test tests/browser/window_resize_test.js
 // Environment as page_test.js describes.
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const assert = require('node:assert/strict');
 
 const {siteUrl} = require('./chromium');
 const {launchBrowser} = require('./engines');
-const {pollUntil, waitForMenu} = require('./fixture');
+const {pollUntil, sharedBrowser, waitForMenu} = require('./fixture');
 
 const widths = [900, 700, 560, 450, 1100];
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = sharedBrowser(launchBrowser);
 
 // Every error event at window from here on (from the page's load: WebKit
 // under WebDriver runs no script of the test's before the page's own).
@@ -43,7 +37,7 @@ async function settledFontSize(page) {
 
 test('resizing the window while tarnel runs refits the terminal and raises no error event',
      async () => {
-       const page = await browser.newPage();
+       const page = await browser().newPage();
        try {
          await page.setViewport({width: 1000, height: 800});
          await page.goto(siteUrl(), {waitUntil: 'load'});

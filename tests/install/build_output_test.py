@@ -127,6 +127,33 @@ class CompileSettingsTest(unittest.TestCase):
                 self.assertEqual([w for w in wanted if w not in words], [])
         self.assertTrue(checked)
 
+    @unittest.skipUnless(SYSTEM == "posix" and not os.environ.get("ORVENDA_SANITIZE"),
+                         "the Linux build, whose compiler a sanitizers' build tree also takes")
+    def test_a_sanitizers_build_compiles_and_links_every_program_with_them(self):
+        # The sanitizers' own build (CI's asan workflow) checks its flags with the test
+        # above; a build tree configured here, and never built, lets every Linux build see them.
+        sanitizers = "address,undefined"
+        compiled = [f"-fsanitize={sanitizers}", "-fno-omit-frame-pointer", "-fno-sanitize-recover=all"]
+        with tempfile.TemporaryDirectory() as tree:
+            subprocess.run(["cmake", "-S", SOURCE, "-B", tree, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
+                            "-DORVENDA_TESTS=OFF", f"-DORVENDA_SANITIZE={sanitizers}"],
+                           check=True, capture_output=True)
+            commands = subprocess.run(["ninja", "-C", tree, "-t", "commands", "tarnel", "lirrow"], check=True,
+                                      capture_output=True, text=True).stdout.splitlines()
+        compiles = [line.split() for line in commands if " -c " in line]
+        links = [line.split() for line in commands if " -o bin/" in line]
+        self.assertTrue(compiles)
+        self.assertEqual(len(links), 2)
+        for words in compiles:
+            with self.subTest(compile=words[-1]):
+                self.assertEqual([flag for flag in compiled if flag not in words], [])
+                # Hardening stays out: the sanitizers instrument the same calls themselves.
+                self.assertNotIn("-fstack-protector-strong", words)
+        for words in links:
+            with self.subTest(link=words[words.index("-o") + 1]):
+                self.assertIn(f"-fsanitize={sanitizers}", words)
+                self.assertNotIn("-Wl,-z,relro,-z,now", words)
+
     @unittest.skipUnless(SYSTEM == "posix" and is_on("ORVENDA_HARDENED"), "hardened in optimised Linux builds")
     def test_programs_hardened_as_debian_builds_its_packages(self):
         for program in ("tarnel", "lirrow"):

@@ -420,6 +420,44 @@ class EquivalentsTest(unittest.TestCase):
             with self.assertRaises(ValueError):
                 equivalents.load(path)
 
+    def test_an_entry_names_one_place_of_a_line_the_file_holds_more_than_once(self):
+        with tempfile.TemporaryDirectory() as folder:
+            os.makedirs(os.path.join(folder, "common"))
+            with open(os.path.join(folder, "common", "a.cpp"), "w", encoding="utf-8") as file:
+                file.write("if (n > 0) {\n  return true;\n}\nif (m) {\n  return true;\n}\n")
+            path = os.path.join(folder, "list.tsv")
+            with open(path, "w", encoding="utf-8") as file:
+                file.write("common/a.cpp\treturn true;\treturn false;\t2 of 2\tm is always set here\n")
+                file.write("common/a.cpp\tif (n > 0) {\tif (n >= 0) {\tn is never 0 here\n")
+            known = equivalents.load(path)
+            self.assertEqual(equivalents.unclear(known, folder), [])
+            places = [equivalents.place_of(folder, "common/a.cpp", "return true;", line) for line in (2, 5)]
+            self.assertEqual(places, ["1 of 2", "2 of 2"])
+            self.assertIsNone(equivalents.place_of(folder, "common/a.cpp", "if (n > 0) {", 1))
+            self.assertIn(equivalents.key("common/a.cpp", "return true;", "return false;", "2 of 2"), known)
+            self.assertNotIn(equivalents.key("common/a.cpp", "return true;", "return false;", "1 of 2"), known)
+            self.assertNotIn(equivalents.key("common/a.cpp", "return true;", "return false;"), known)
+
+    def test_an_entry_that_does_not_name_one_place_is_unclear(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "a.js"), "w", encoding="utf-8") as file:
+                file.write("f();\nf();\nf();\ng(1,\n  2);\n")
+            known = {equivalents.key("a.js", "f();", ";"): "no place",
+                     equivalents.key("a.js", "f();", "", "1 of 2"): "a count the file no longer has",
+                     equivalents.key("a.js", "f();", "g();", "3 of 3"): "right",
+                     equivalents.key("a.js", "g(1,\n2);", "g(1);"): "over two lines, once",
+                     equivalents.key("a.js", "h();", ";"): "a line gone"}
+            self.assertEqual(equivalents.unclear(known, folder),
+                             [("a.js", "f();", None, 3), ("a.js", "f();", "1 of 2", 3), ("a.js", "h();", None, 0)])
+
+    def test_a_place_not_written_as_n_of_m_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "list.tsv")
+            with open(path, "w", encoding="utf-8") as file:
+                file.write("common/a.cpp\tx = 1;\t;\tthe second\tx is set again below\n")
+            with self.assertRaises(ValueError):
+                equivalents.load(path)
+
 
 class SamplingTest(unittest.TestCase):
     MUTANTS = [

@@ -571,6 +571,22 @@ class ScriptsLoadedTest(unittest.TestCase):
             self.assertEqual(test_selection.scripts_loaded_by(os.path.join(root, "missing.js")), set())
 
 
+class BuildGraphTest(unittest.TestCase):
+    def test_inputs_of_a_file_outside_the_build_tree_that_ninja_names_by_its_full_path(self):
+        # As CMake lists a toolchain file for its regeneration, and a test's command may name it.
+        with tempfile.TemporaryDirectory() as folder:
+            build = os.path.join(folder, "deep", "build")
+            source = os.path.join(folder, "source.txt")
+            os.makedirs(build)
+            with open(os.path.join(build, "build.ninja"), "w", encoding="utf-8") as file:
+                file.write(f"rule copy\n  command = cp $in $out\nbuild copy.txt: copy {source}\n"
+                           f"build {source}: phony\n")
+            graph = test_selection.BuildGraph(build)
+            self.assertIn(source, graph.targets())
+            self.assertEqual(graph.inputs(source), set())
+            self.assertEqual(graph.inputs(os.path.join(build, "copy.txt")), {source})
+
+
 class OneProcessRunTest(unittest.TestCase):
     def gtest(self, number, program, name, directory="/b/tests", environment=()):
         return ((number, name, [program, f"--gtest_filter={name}", "--gtest_also_run_disabled_tests"], []),

@@ -139,7 +139,13 @@ class CppRunner:
         return os.path.exists(os.path.join(self.root, build_dir, "build.ninja"))
 
     def _build(self, build_dir, targets, environment):
-        relative = sorted(os.path.relpath(t, os.path.join(self.root, build_dir)) for t in targets)
+        # A file outside the build tree (the toolchain's, which a test may
+        # name) is a source, with nothing to build, and ninja knows it by its
+        # full path only.
+        folder = os.path.join(self.root, build_dir)
+        relative = sorted(os.path.relpath(t, folder) for t in targets if t.startswith(folder + os.sep))
+        if targets and not relative:
+            return subprocess.CompletedProcess([], 0, "", "")
         return subprocess.run(
             ["nice", "ninja", "-C", build_dir, f"-j{self.jobs}", *relative],
             cwd=self.root,
@@ -271,7 +277,7 @@ class CppRunner:
             return
         built = self._build(build_dir, targets, environment)
         if built.returncode != 0:
-            raise RuntimeError(f"{build_dir} does not build unmutated:\n{built.stdout[-3000:]}")
+            raise RuntimeError(f"{build_dir} does not build unmutated:\n{built.stdout[-3000:]}{built.stderr[-3000:]}")
         # The build may have configured again or listed the tests of a
         # program built just now: the tests are read again, numbers and all.
         del self.selections[build_dir]

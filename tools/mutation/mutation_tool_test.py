@@ -587,6 +587,23 @@ class BuildGraphTest(unittest.TestCase):
             self.assertEqual(graph.inputs(os.path.join(build, "copy.txt")), {source})
 
 
+class RunnerBuildTest(unittest.TestCase):
+    def test_a_file_outside_the_build_tree_is_not_built_and_builds_nothing_else(self):
+        with tempfile.TemporaryDirectory() as root:
+            build = os.path.join(root, "build")
+            source = os.path.join(os.path.dirname(root), "toolchain.cmake")
+            os.makedirs(build)
+            with open(os.path.join(build, "build.ninja"), "w", encoding="utf-8") as file:
+                file.write(f"rule touch\n  command = touch $out\nbuild one.txt: touch\nbuild two.txt: touch\n"
+                           f"build {source}: phony\n")
+            runner = cpp_runner.CppRunner(root, 1, lambda text: None, recover=False)
+            self.assertEqual(runner._build("build", {source}, dict(os.environ)).returncode, 0)
+            self.assertEqual(sorted(n for n in os.listdir(build) if n.endswith(".txt")), [])
+            built = runner._build("build", {source, os.path.join(build, "two.txt")}, dict(os.environ))
+            self.assertEqual(built.returncode, 0, built.stderr)
+            self.assertEqual(sorted(n for n in os.listdir(build) if n.endswith(".txt")), ["two.txt"])
+
+
 class OneProcessRunTest(unittest.TestCase):
     def gtest(self, number, program, name, directory="/b/tests", environment=()):
         return ((number, name, [program, f"--gtest_filter={name}", "--gtest_also_run_disabled_tests"], []),

@@ -392,6 +392,10 @@ class CppRunner:
             if test_selection.is_cmake(path):
                 self._regenerate(build_dir, environment)
         if status == "not compiled":
+            # A link that failed took its program away, and ctest lists a
+            # missing program's tests without their commands: the programs
+            # are built again before the next mutant reads the tests.
+            self._build(build_dir, targets, environment)
             return "not compiled", ""
         if status == "survived":
             return "survived", ""

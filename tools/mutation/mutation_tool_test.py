@@ -604,6 +604,35 @@ class RunnerBuildTest(unittest.TestCase):
             self.assertEqual(sorted(n for n in os.listdir(build) if n.endswith(".txt")), ["two.txt"])
 
 
+class RunnerAfterAFailedBuildTest(unittest.TestCase):
+    def test_the_programs_are_built_again_once_the_file_is_back(self):
+        # A link that fails deletes its program, and the tests read next would lack it.
+        calls = []
+
+        class Selection:
+            def covering(self, source):
+                return [1], {"/b/bin/unit_tests"}
+
+        class Restorer:
+            def apply(self, path, line, original, mutated, end_line=None):
+                calls.append("mutant in")
+                return original
+
+            def restore(self, path, original):
+                calls.append("file back")
+
+        with tempfile.TemporaryDirectory() as root:
+            runner = cpp_runner.CppRunner(root, 1, lambda text: None, recover=False)
+            runner.baseline["build"] = 1
+            runner.selection = lambda build_dir: Selection()
+            runner.restorer = lambda build_dir: Restorer()
+            runner._run_stages = lambda *arguments: calls.append("tests") or ("not compiled", None, "")
+            runner._build = lambda build_dir, targets, environment: calls.append(("build", sorted(targets)))
+            status = runner.run({"file": "common/a.cpp", "line": 1, "original": "f();", "mutated": ";"})
+        self.assertEqual(status, ("not compiled", ""))
+        self.assertEqual(calls, ["mutant in", "tests", "file back", ("build", ["/b/bin/unit_tests"])])
+
+
 class OneProcessRunTest(unittest.TestCase):
     def gtest(self, number, program, name, directory="/b/tests", environment=()):
         return ((number, name, [program, f"--gtest_filter={name}", "--gtest_also_run_disabled_tests"], []),

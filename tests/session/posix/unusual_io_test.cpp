@@ -300,7 +300,8 @@ TEST_P(SentFileSizeSignal, IsIgnoredWhereTheProgramWasStartedIgnoringIt) {
   ::close(input[1]);
   // Read to the end, so that a full pipe never holds the program up.
   char rest[4096];
-  while (testsupport::readableWithin(output[0], kLimit) && ::read(output[0], rest, sizeof rest) > 0) {
+  while (testsupport::readableWithin(output[0], kLimit) &&
+         ::read(output[0], rest, sizeof rest) > 0) {
   }
   const std::optional<int> ended = testsupport::waitForChild(pid, kLimit);
   const int status = ended.value_or(0);

@@ -88,6 +88,17 @@ class InstallTest(unittest.TestCase):
             with self.subTest(path=path):
                 self.assertTrue(files[path])
 
+    @unittest.skipUnless(SYSTEM == "posix", "the Debian package's folders")
+    def test_folders_the_install_makes_are_writable_by_their_owner_alone(self):
+        # Under a umask that leaves the group's write open, as many desktops set it.
+        with tempfile.TemporaryDirectory() as prefix:
+            subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, capture_output=True,
+                           preexec_fn=lambda: os.umask(0o002))
+            modes = {os.path.relpath(folder, prefix): oct(os.stat(folder).st_mode & 0o7777)
+                     for folder, _, _ in os.walk(prefix) if folder != prefix}
+        self.assertTrue(modes)
+        self.assertEqual({path: mode for path, mode in modes.items() if mode != "0o755"}, {})
+
     @unittest.skipUnless(SYSTEM == "windows", "the Windows zip's texts")
     def test_windows_texts_are_the_readme_and_the_licence(self):
         files = installed()

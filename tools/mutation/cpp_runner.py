@@ -303,6 +303,13 @@ class CppRunner:
             start = time.monotonic()
             status, output = self._test(build_dir, stage, environment, None)
             if status != "passed":
+                # Once more before the run gives up: a test that fails now and
+                # then on a busy machine still tells its mutants apart, as each
+                # kill is checked again without the mutant.
+                self.log(f"{build_dir}: tests failed unmutated, run again: {_failed_tests(output)}")
+                start = time.monotonic()
+                status, output = self._test(build_dir, stage, environment, None)
+            if status != "passed":
                 raise RuntimeError(f"the tests of {build_dir} fail unmutated:\n{output[-3000:]}")
             seconds = time.monotonic() - start
             self.stage_times[build_dir][selection.program_of(stage[0])] = seconds

@@ -633,6 +633,39 @@ class RunnerAfterAFailedBuildTest(unittest.TestCase):
         self.assertEqual(calls, ["mutant in", "tests", "file back", ("build", ["/b/bin/unit_tests"])])
 
 
+class RunnerUnmutatedTest(unittest.TestCase):
+    def runner_whose_tests_answer(self, root, answers):
+        class Selection:
+            def covering(self, source):
+                return [1], {"/b/bin/unit_tests"}
+
+            def program_of(self, number):
+                return "/b/bin/unit_tests"
+
+        runner = cpp_runner.CppRunner(root, 1, lambda text: None, recover=False)
+        runner.selections["build"] = Selection()
+        runner.selection = lambda build_dir: runner.selections.setdefault(build_dir, Selection())
+        runner._regenerate = lambda *arguments: None
+        runner._build = lambda *arguments: subprocess.CompletedProcess([], 0, "", "")
+        runner._tree_state = lambda stages: "tree"
+        runner._test = lambda *arguments: answers.pop(0)
+        return runner
+
+    def test_a_test_that_fails_once_unmutated_is_run_again(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "build"))
+            answers = [("failed", "[  FAILED  ] A.b"), ("passed", "")]
+            self.runner_whose_tests_answer(root, answers).prepare("build", ["common/a.cpp"])
+            self.assertEqual(answers, [])
+
+    def test_a_test_that_fails_twice_unmutated_stops_the_run(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "build"))
+            answers = [("failed", "[  FAILED  ] A.b"), ("failed", "[  FAILED  ] A.b"), ("passed", "")]
+            with self.assertRaises(RuntimeError):
+                self.runner_whose_tests_answer(root, answers).prepare("build", ["common/a.cpp"])
+
+
 class OneProcessRunTest(unittest.TestCase):
     def gtest(self, number, program, name, directory="/b/tests", environment=()):
         return ((number, name, [program, f"--gtest_filter={name}", "--gtest_also_run_disabled_tests"], []),

@@ -182,5 +182,50 @@ class CompileSettingsTest(unittest.TestCase):
                 self.assertRegex(symbols, r"__\w+_chk\b(?<!__stack_chk)")  # a fortified libc call
 
 
+@unittest.skipUnless(BUILD and SOURCE, "run by ctest, which names the build")
+class SameBytesAnywhereTest(unittest.TestCase):
+    """What would make two builds of the same source differ: the folders they
+    ran in, and the time of the link."""
+
+    PROGRAMS = ("ORVENDA_TARNEL", "ORVENDA_LIRROW")
+
+    @unittest.skipUnless(SYSTEM in ("posix", "windows"), "the programs as a package ships them")
+    def test_programs_name_neither_the_source_nor_the_build_folder(self):
+        folders = {os.path.realpath(SOURCE), os.path.realpath(BUILD), SOURCE, BUILD}
+        for variable in self.PROGRAMS:
+            with open(os.environ[variable], "rb") as file:
+                program = file.read()
+            for folder in sorted(folders):
+                with self.subTest(program=os.path.basename(os.environ[variable]), folder=folder):
+                    self.assertNotIn(folder.encode(), program)
+
+    @unittest.skipUnless(SYSTEM == "posix", "the Linux build, whose compiler a second build tree also takes")
+    def test_a_build_tree_outside_the_source_writes_its_folder_as_a_fixed_one(self):
+        # This build is inside the source, where the source's map covers both folders;
+        # a tree configured here, and never built, is outside it.
+        with tempfile.TemporaryDirectory() as tree:
+            subprocess.run(["cmake", "-S", SOURCE, "-B", tree, "-G", "Ninja", "-DORVENDA_TESTS=OFF"],
+                           check=True, capture_output=True)
+            commands = subprocess.run(["ninja", "-C", tree, "-t", "commands", "tarnel", "lirrow"], check=True,
+                                      capture_output=True, text=True).stdout.splitlines()
+            wanted = [f"-ffile-prefix-map={SOURCE}=/usr/src/orvenda",
+                      f"-ffile-prefix-map={tree}=/usr/src/orvenda/build"]
+        compiles = [line.split() for line in commands if " -c " in line]
+        self.assertTrue(compiles)
+        for words in compiles:
+            with self.subTest(compile=words[-1]):
+                self.assertEqual([flag for flag in wanted if flag not in words], [])
+
+    @unittest.skipUnless(SYSTEM == "windows", "a Windows executable's header")
+    def test_windows_programs_carry_no_link_time(self):
+        for variable in self.PROGRAMS:
+            with open(os.environ[variable], "rb") as file:
+                program = file.read()
+            header = int.from_bytes(program[0x3C:0x40], "little")
+            self.assertEqual(program[header:header + 4], b"PE\0\0")
+            with self.subTest(program=os.path.basename(os.environ[variable])):
+                self.assertEqual(int.from_bytes(program[header + 8:header + 12], "little"), 0)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -189,7 +189,9 @@ class SameBytesAnywhereTest(unittest.TestCase):
 
     PROGRAMS = ("ORVENDA_TARNEL", "ORVENDA_LIRROW")
 
-    @unittest.skipUnless(SYSTEM in ("posix", "windows"), "the programs as a package ships them")
+    # A sanitizers' build, never shipped, keeps the sources' paths for its reports.
+    @unittest.skipUnless(SYSTEM in ("posix", "windows") and not os.environ.get("ORVENDA_SANITIZE"),
+                         "the programs as a package ships them")
     def test_programs_name_neither_the_source_nor_the_build_folder(self):
         folders = {os.path.realpath(SOURCE), os.path.realpath(BUILD), SOURCE, BUILD}
         for variable in self.PROGRAMS:

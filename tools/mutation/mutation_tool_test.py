@@ -544,11 +544,24 @@ class ReportTest(unittest.TestCase):
         results = [result("web/page.js", "killed"), result("web/page.js", "unsettled", "Browser.page_test; failed "
                    "again without the mutant"), result("web/page.js", "survived"), result("web/index.html", "killed")]
         text = report.render("run", results)
-        self.assertIn("web/                     4      2          0         1        0    67%", text)
-        self.assertIn("JavaScript               3      1          0         1        0    50%", text)
-        self.assertIn("HTML                     1      1          0         0        0   100%", text)
+        self.assertIn("web/                     4      2          0         1        0       0    67%", text)
+        self.assertIn("JavaScript               3      1          0         1        0       0    50%", text)
+        self.assertIn("HTML                     1      1          0         0        0       0   100%", text)
         self.assertIn("Unsettled (a failing test failed again without the mutant): 1\n"
                       "web/page.js:1: o: unsettled -> x (Browser.page_test; failed again without the mutant)", text)
+        self.assertEqual([r["status"] for r in report.survivors(results)], ["survived"])
+
+
+class ReportColumnsTest(unittest.TestCase):
+    def test_mutants_not_run_are_a_column_of_their_own_and_out_of_the_score(self):
+        def result(status):
+            return {"file": "common/a.cpp", "line": 1, "operator": "constant", "change": "1 -> 2",
+                    "status": status, "detail": "", "seconds": 1}
+
+        results = [result("killed"), result("survived"), result("not compiled"), result("not run"),
+                   result("not run")]
+        table = [line.split() for line in report.render("run", results).splitlines() if line.startswith("all ")]
+        self.assertEqual(table, [["all", "5", "1", "0", "0", "1", "2", "50%"]])
         self.assertEqual([r["status"] for r in report.survivors(results)], ["survived"])
 
 

@@ -2,7 +2,7 @@
 # documents it links to, the example sessions, and the Debian package that
 # CPack builds from them.
 include(GNUInstallDirs)
-# Folders the install makes get mode 0755 under a umask of 022 or 002.
+# Folders the install makes get the same mode under any umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 

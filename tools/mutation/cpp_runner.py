@@ -112,6 +112,7 @@ class CppRunner:
         self.log = log
         self.selections = {}
         self.baseline = {}
+        self.left_out = {}  # build: names of tests that failed twice unmutated
         self.stage_times = {}
         self.restorers = {}
         for build_dir, _ in BUILDS.values():
@@ -309,13 +310,26 @@ class CppRunner:
                 self.log(f"{build_dir}: tests failed unmutated, run again: {_failed_tests(output)}")
                 start = time.monotonic()
                 status, output = self._test(build_dir, stage, environment, None)
+            if status == "failed" and selection.one_process_run(stage) is None:
+                # A test that fails twice on the tree tells no mutant apart: it is
+                # left out of this run, by name, and the rest of its stage runs.
+                names = set(_failed_tests(output, everything=True).split(", ")) - {""}
+                failed = [n for n in stage if selection.tests[n - 1][1] in names]
+                if failed and len(failed) < len(stage):
+                    self.left_out.setdefault(build_dir, set()).update(names)
+                    self.log(f"{build_dir}: left out of this run, as they fail unmutated: "
+                             f"{', '.join(sorted(names))}")
+                    stage = [n for n in stage if n not in failed]
+                    start = time.monotonic()
+                    status, output = self._test(build_dir, stage, environment, None)
             if status != "passed":
                 raise RuntimeError(f"the tests of {build_dir} fail unmutated:\n{output[-3000:]}")
             seconds = time.monotonic() - start
             self.stage_times[build_dir][selection.program_of(stage[0])] = seconds
             self.baseline[build_dir] += seconds
-        with open(record_path, "w", encoding="utf-8") as file:
-            json.dump({"state": state, "times": self.stage_times[build_dir]}, file)
+        if not self.left_out.get(build_dir):  # a later run tries the tests left out again
+            with open(record_path, "w", encoding="utf-8") as file:
+                json.dump({"state": state, "times": self.stage_times[build_dir]}, file)
         self.log(f"{build_dir}: {len(numbers)} tests cover the files, {self.baseline[build_dir]:.0f} s unmutated")
 
     def _regenerate(self, build_dir, environment):
@@ -380,6 +394,9 @@ class CppRunner:
         if build_dir not in self.baseline:
             self.prepare(build_dir, [path])
         numbers, targets = self.selection(build_dir).covering(os.path.join(self.root, path))
+        if self.left_out.get(build_dir):
+            tests = self.selection(build_dir).tests
+            numbers = [n for n in numbers if tests[n - 1][1] not in self.left_out[build_dir]]
         if not numbers:
             return "no tests", ""
         made_afresh = set() if is_compiled(path) else self.custom_outputs(build_dir, path)

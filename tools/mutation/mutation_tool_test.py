@@ -647,13 +647,18 @@ class RunnerAfterAFailedBuildTest(unittest.TestCase):
 
 
 class RunnerUnmutatedTest(unittest.TestCase):
-    def runner_whose_tests_answer(self, root, answers):
+    def runner_whose_tests_answer(self, root, answers, one_process=True):
         class Selection:
+            tests = [(1, "Browser.page_test", [], []), (2, "Orca.page", [], [])]
+
             def covering(self, source):
                 return [1], {"/b/bin/unit_tests"}
 
             def program_of(self, number):
                 return "/b/bin/unit_tests"
+
+            def one_process_run(self, stage):
+                return (["/b/bin/unit_tests"], "/b", {}) if one_process else None
 
         runner = cpp_runner.CppRunner(root, 1, lambda text: None, recover=False)
         runner.selections["build"] = Selection()
@@ -670,6 +675,19 @@ class RunnerUnmutatedTest(unittest.TestCase):
             answers = [("failed", "[  FAILED  ] A.b"), ("passed", "")]
             self.runner_whose_tests_answer(root, answers).prepare("build", ["common/a.cpp"])
             self.assertEqual(answers, [])
+
+    def test_a_ctest_test_that_fails_twice_unmutated_is_left_out_and_the_rest_runs(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "build"))
+            failing = ("failed", "The following tests FAILED:\n\t  2 - Orca.page (Failed)\n")
+            answers = [failing, failing, ("passed", "")]
+            runner = self.runner_whose_tests_answer(root, answers, one_process=False)
+            runner._stages = lambda build_dir, numbers: [[1, 2]]
+            runs = []
+            runner._test = lambda build_dir, stage, *arguments: runs.append(list(stage)) or answers.pop(0)
+            runner.prepare("build", ["web/page.js"])
+            self.assertEqual(runs, [[1, 2], [1, 2], [1]])
+            self.assertEqual(runner.left_out, {"build": {"Orca.page"}})
 
     def test_a_test_that_fails_twice_unmutated_stops_the_run(self):
         with tempfile.TemporaryDirectory() as root:

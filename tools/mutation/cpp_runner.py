@@ -315,17 +315,18 @@ class CppRunner:
                 # left out of this run, by name, and the rest of its stage runs.
                 names = set(_failed_tests(output, everything=True).split(", ")) - {""}
                 failed = [n for n in stage if selection.tests[n - 1][1] in names]
-                if failed and len(failed) < len(stage):
+                if failed:
                     self.left_out.setdefault(build_dir, set()).update(names)
                     self.log(f"{build_dir}: left out of this run, as they fail unmutated: "
                              f"{', '.join(sorted(names))}")
                     stage = [n for n in stage if n not in failed]
                     start = time.monotonic()
-                    status, output = self._test(build_dir, stage, environment, None)
+                    status, output = self._test(build_dir, stage, environment, None) if stage else ("passed", "")
             if status != "passed":
                 raise RuntimeError(f"the tests of {build_dir} fail unmutated:\n{output[-3000:]}")
             seconds = time.monotonic() - start
-            self.stage_times[build_dir][selection.program_of(stage[0])] = seconds
+            if stage:
+                self.stage_times[build_dir][selection.program_of(stage[0])] = seconds
             self.baseline[build_dir] += seconds
         if not self.left_out.get(build_dir):  # a later run tries the tests left out again
             with open(record_path, "w", encoding="utf-8") as file:

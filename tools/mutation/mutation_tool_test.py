@@ -689,6 +689,17 @@ class RunnerUnmutatedTest(unittest.TestCase):
             self.assertEqual(runs, [[1, 2], [1, 2], [1]])
             self.assertEqual(runner.left_out, {"build": {"Orca.page"}})
 
+    def test_a_stage_whose_one_ctest_test_fails_twice_unmutated_is_left_out_whole(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "build"))
+            failing = ("failed", "The following tests FAILED:\n\t  2 - Orca.page (Failed)\n")
+            answers = [failing, failing]
+            runner = self.runner_whose_tests_answer(root, answers, one_process=False)
+            runner._stages = lambda build_dir, numbers: [[2]]
+            runner.prepare("build", ["web/page.js"])
+            self.assertEqual(answers, [])
+            self.assertEqual(runner.left_out, {"build": {"Orca.page"}})
+
     def test_a_test_that_fails_twice_unmutated_stops_the_run(self):
         with tempfile.TemporaryDirectory() as root:
             os.makedirs(os.path.join(root, "build"))

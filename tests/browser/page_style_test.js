@@ -3,8 +3,8 @@
 // ground, the program links, the terminal's black box and the on-screen keys'
 // strip on the page's ground, the hint's grey, and the session file's dashed
 // frame and the colours it takes while a file is dragged over it), its font,
-// and the texts meant for a screen reader alone, which take no room and keep
-// to one line.
+// the texts meant for a screen reader alone, which take no room and keep to
+// one line, and the terminal's box within the page's column.
 //   node --test tests/browser/page_style_test.js
 // Environment as fixture.js describes.
 const {test, before, after} = require('node:test');
@@ -110,6 +110,26 @@ test('the key-wait status takes no room on the screen and keeps to one line', as
       clipPath: 'inset(50%)',
       lines: 1,
     });
+  } finally {
+    await page.close();
+  }
+});
+
+// In a window narrower than the terminal, its box, padding and all, stays
+// within the page's column and scrolls sideways instead.
+test('in a narrow window the terminal\'s box stays within the page\'s column', async () => {
+  const page = await openPage(browser, '', {width: 420, height: 940});
+  try {
+    await waitForMenu(page);
+    assert.deepEqual(await page.evaluate(() => {
+      const box = document.getElementById('terminal');
+      const column = box.parentElement.getBoundingClientRect();
+      const padding = parseFloat(getComputedStyle(box.parentElement).paddingRight);
+      return {
+        within: box.getBoundingClientRect().right <= column.right - padding + 0.5,
+        scrolls: box.scrollWidth > box.clientWidth,
+      };
+    }), {within: true, scrolls: true});
   } finally {
     await page.close();
   }

@@ -1,5 +1,6 @@
 #include "host_byte_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -10,13 +11,10 @@
 namespace {
 
 // The host's wait takes an int of milliseconds; a longer wait is as good as
-// forever (a negative time).
+// one that long. BufferedByteSource reads instead of waiting without limit.
 int hostMilliseconds(InputWait wait) {
   constexpr InputWait kLongestWait{std::numeric_limits<int>::max()};
-  if (wait < InputWait::zero() || wait >= kLongestWait) {
-    return -1;
-  }
-  return static_cast<int>(wait.count());
+  return static_cast<int>(std::clamp(wait, InputWait::zero(), kLongestWait).count());
 }
 
 }  // namespace
@@ -48,11 +46,6 @@ bool HostByteSource::waitForBytes(InputWait wait) {
     return false;
   }
   const int milliseconds = hostMilliseconds(wait);
-  if (milliseconds < 0) {
-    while (orvenda_host_wait(-1) == 0 && orvenda_host_input_ready() == 0) {
-    }
-    return true;
-  }
   // The host may wake the program before the time is up without input (a
   // page that wakes every wait on an event of its own): the wait then goes on
   // for the time that is left, as a wait interrupted by a signal does.

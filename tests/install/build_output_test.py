@@ -88,6 +88,17 @@ class InstallTest(unittest.TestCase):
             with self.subTest(path=path):
                 self.assertTrue(files[path])
 
+    @unittest.skipUnless(SYSTEM == "posix", "the Debian package's folders")
+    def test_folders_the_install_makes_are_writable_by_their_owner_alone(self):
+        # Under a umask that leaves the group's write open, as many desktops set it.
+        with tempfile.TemporaryDirectory() as prefix:
+            subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, capture_output=True,
+                           preexec_fn=lambda: os.umask(0o002))
+            modes = {os.path.relpath(folder, prefix): oct(os.stat(folder).st_mode & 0o7777)
+                     for folder, _, _ in os.walk(prefix) if folder != prefix}
+        self.assertTrue(modes)
+        self.assertEqual({path: mode for path, mode in modes.items() if mode != "0o755"}, {})
+
     @unittest.skipUnless(SYSTEM == "windows", "the Windows zip's texts")
     def test_windows_texts_are_the_readme_and_the_licence(self):
         files = installed()
@@ -127,6 +138,33 @@ class CompileSettingsTest(unittest.TestCase):
                 self.assertEqual([w for w in wanted if w not in words], [])
         self.assertTrue(checked)
 
+    @unittest.skipUnless(SYSTEM == "posix" and not os.environ.get("ORVENDA_SANITIZE"),
+                         "the Linux build, whose compiler a sanitizers' build tree also takes")
+    def test_a_sanitizers_build_compiles_and_links_every_program_with_them(self):
+        # The sanitizers' own build (CI's asan workflow) checks its flags with the test
+        # above; a build tree configured here, and never built, lets every Linux build see them.
+        sanitizers = "address,undefined"
+        compiled = [f"-fsanitize={sanitizers}", "-fno-omit-frame-pointer", "-fno-sanitize-recover=all"]
+        with tempfile.TemporaryDirectory() as tree:
+            subprocess.run(["cmake", "-S", SOURCE, "-B", tree, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Debug",
+                            "-DORVENDA_TESTS=OFF", f"-DORVENDA_SANITIZE={sanitizers}"],
+                           check=True, capture_output=True)
+            commands = subprocess.run(["ninja", "-C", tree, "-t", "commands", "tarnel", "lirrow"], check=True,
+                                      capture_output=True, text=True).stdout.splitlines()
+        compiles = [line.split() for line in commands if " -c " in line]
+        links = [line.split() for line in commands if " -o bin/" in line]
+        self.assertTrue(compiles)
+        self.assertEqual(len(links), 2)
+        for words in compiles:
+            with self.subTest(compile=words[-1]):
+                self.assertEqual([flag for flag in compiled if flag not in words], [])
+                # Hardening stays out: the sanitizers instrument the same calls themselves.
+                self.assertNotIn("-fstack-protector-strong", words)
+        for words in links:
+            with self.subTest(link=words[words.index("-o") + 1]):
+                self.assertIn(f"-fsanitize={sanitizers}", words)
+                self.assertNotIn("-Wl,-z,relro,-z,now", words)
+
     @unittest.skipUnless(SYSTEM == "posix" and is_on("ORVENDA_HARDENED"), "hardened in optimised Linux builds")
     def test_programs_hardened_as_debian_builds_its_packages(self):
         for program in ("tarnel", "lirrow"):
@@ -142,6 +180,53 @@ class CompileSettingsTest(unittest.TestCase):
                 self.assertRegex(dynamic, r"\(FLAGS\)\s+BIND_NOW|\(BIND_NOW\)|\(FLAGS_1\).*\bNOW\b")
                 self.assertIn("__stack_chk_fail", symbols)
                 self.assertRegex(symbols, r"__\w+_chk\b(?<!__stack_chk)")  # a fortified libc call
+
+
+@unittest.skipUnless(BUILD and SOURCE, "run by ctest, which names the build")
+class SameBytesAnywhereTest(unittest.TestCase):
+    """What would make two builds of the same source differ: the folders they
+    ran in, and the time of the link."""
+
+    PROGRAMS = ("ORVENDA_TARNEL", "ORVENDA_LIRROW")
+
+    # A sanitizers' build, never shipped, keeps the sources' paths for its reports.
+    @unittest.skipUnless(SYSTEM in ("posix", "windows") and not os.environ.get("ORVENDA_SANITIZE"),
+                         "the programs as a package ships them")
+    def test_programs_name_neither_the_source_nor_the_build_folder(self):
+        folders = {os.path.realpath(SOURCE), os.path.realpath(BUILD), SOURCE, BUILD}
+        for variable in self.PROGRAMS:
+            with open(os.environ[variable], "rb") as file:
+                program = file.read()
+            for folder in sorted(folders):
+                with self.subTest(program=os.path.basename(os.environ[variable]), folder=folder):
+                    self.assertNotIn(folder.encode(), program)
+
+    @unittest.skipUnless(SYSTEM == "posix", "the Linux build, whose compiler a second build tree also takes")
+    def test_a_build_tree_outside_the_source_writes_its_folder_as_a_fixed_one(self):
+        # This build is inside the source, where the source's map covers both folders;
+        # a tree configured here, and never built, is outside it.
+        with tempfile.TemporaryDirectory() as tree:
+            subprocess.run(["cmake", "-S", SOURCE, "-B", tree, "-G", "Ninja", "-DORVENDA_TESTS=OFF"],
+                           check=True, capture_output=True)
+            commands = subprocess.run(["ninja", "-C", tree, "-t", "commands", "tarnel", "lirrow"], check=True,
+                                      capture_output=True, text=True).stdout.splitlines()
+            wanted = [f"-ffile-prefix-map={SOURCE}=/usr/src/orvenda",
+                      f"-ffile-prefix-map={tree}=/usr/src/orvenda/build"]
+        compiles = [line.split() for line in commands if " -c " in line]
+        self.assertTrue(compiles)
+        for words in compiles:
+            with self.subTest(compile=words[-1]):
+                self.assertEqual([flag for flag in wanted if flag not in words], [])
+
+    @unittest.skipUnless(SYSTEM == "windows", "a Windows executable's header")
+    def test_windows_programs_carry_no_link_time(self):
+        for variable in self.PROGRAMS:
+            with open(os.environ[variable], "rb") as file:
+                program = file.read()
+            header = int.from_bytes(program[0x3C:0x40], "little")
+            self.assertEqual(program[header:header + 4], b"PE\0\0")
+            with self.subTest(program=os.path.basename(os.environ[variable])):
+                self.assertEqual(int.from_bytes(program[header + 8:header + 12], "little"), 0)
 
 
 if __name__ == "__main__":

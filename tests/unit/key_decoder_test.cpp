@@ -39,6 +39,16 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"LoneEsc", "\x1b", {0x1b}}, DecodeCase{"PlainKeys", "wq", {'w', 'q'}},
         DecodeCase{"Arrow", "\x1b[A", {0x80 | 'A'}},
         DecodeCase{"FunctionKeySs3", "\x1bOP", {0x80 | 'P'}},
+        // A final byte is 0x40 to 0x7e, after O as after [; any other byte
+        // ends the sequence and is a key of its own.
+        DecodeCase{"Ss3FirstFinal", "\x1bO@q", {0x80 | '@', 'q'}},
+        DecodeCase{"Ss3LastFinal", "\x1bO~q", {0x80 | '~', 'q'}},
+        DecodeCase{"Ss3BelowTheFinals", "\x1bO?q", {0x80 | 'O', '?', 'q'}},
+        DecodeCase{"Ss3AboveTheFinals", "\x1bO\x7fq", {0x80 | 'O', 0x7f, 'q'}},
+        DecodeCase{"CsiFirstFinal", "\x1b[@q", {0x80 | '@', 'q'}},
+        DecodeCase{"CsiLastParameterByte", "\x1b[?1~q", {0x80 | '~', 'q'}},
+        DecodeCase{"CsiLastFinal", "\x1b[~q", {0x80 | '~', 'q'}},
+        DecodeCase{"CsiAboveTheFinals", "\x1b[\x7fq", {0x80 | '[', 0x7f, 'q'}},
         DecodeCase{"FunctionKeyWithParameters", "\x1b[15~q", {0x80 | '~', 'q'}},
         DecodeCase{"AltLetter", "\x1bwq", {0x80 | 'w', 'q'}},
         DecodeCase{"AltExitLetters", "\x1bq\x1bx\x1bQ", {0x80 | 'q', 0x80 | 'x', 0x80 | 'Q'}},

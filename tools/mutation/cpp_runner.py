@@ -112,6 +112,7 @@ class CppRunner:
         self.log = log
         self.selections = {}
         self.baseline = {}
+        self.left_out = {}  # build: names of tests that failed twice unmutated
         self.stage_times = {}
         self.restorers = {}
         for build_dir, _ in BUILDS.values():
@@ -139,7 +140,13 @@ class CppRunner:
         return os.path.exists(os.path.join(self.root, build_dir, "build.ninja"))
 
     def _build(self, build_dir, targets, environment):
-        relative = sorted(os.path.relpath(t, os.path.join(self.root, build_dir)) for t in targets)
+        # A file outside the build tree (the toolchain's, which a test may
+        # name) is a source, with nothing to build, and ninja knows it by its
+        # full path only.
+        folder = os.path.join(self.root, build_dir)
+        relative = sorted(os.path.relpath(t, folder) for t in targets if t.startswith(folder + os.sep))
+        if targets and not relative:
+            return subprocess.CompletedProcess([], 0, "", "")
         return subprocess.run(
             ["nice", "ninja", "-C", build_dir, f"-j{self.jobs}", *relative],
             cwd=self.root,
@@ -271,7 +278,7 @@ class CppRunner:
             return
         built = self._build(build_dir, targets, environment)
         if built.returncode != 0:
-            raise RuntimeError(f"{build_dir} does not build unmutated:\n{built.stdout[-3000:]}")
+            raise RuntimeError(f"{build_dir} does not build unmutated:\n{built.stdout[-3000:]}{built.stderr[-3000:]}")
         # The build may have configured again or listed the tests of a
         # program built just now: the tests are read again, numbers and all.
         del self.selections[build_dir]
@@ -297,12 +304,33 @@ class CppRunner:
             start = time.monotonic()
             status, output = self._test(build_dir, stage, environment, None)
             if status != "passed":
+                # Once more before the run gives up: a test that fails now and
+                # then on a busy machine still tells its mutants apart, as each
+                # kill is checked again without the mutant.
+                self.log(f"{build_dir}: tests failed unmutated, run again: {_failed_tests(output)}")
+                start = time.monotonic()
+                status, output = self._test(build_dir, stage, environment, None)
+            if status == "failed" and selection.one_process_run(stage) is None:
+                # A test that fails twice on the tree tells no mutant apart: it is
+                # left out of this run, by name, and the rest of its stage runs.
+                names = set(_failed_tests(output, everything=True).split(", ")) - {""}
+                failed = [n for n in stage if selection.tests[n - 1][1] in names]
+                if failed:
+                    self.left_out.setdefault(build_dir, set()).update(names)
+                    self.log(f"{build_dir}: left out of this run, as they fail unmutated: "
+                             f"{', '.join(sorted(names))}")
+                    stage = [n for n in stage if n not in failed]
+                    start = time.monotonic()
+                    status, output = self._test(build_dir, stage, environment, None) if stage else ("passed", "")
+            if status != "passed":
                 raise RuntimeError(f"the tests of {build_dir} fail unmutated:\n{output[-3000:]}")
             seconds = time.monotonic() - start
-            self.stage_times[build_dir][selection.program_of(stage[0])] = seconds
+            if stage:
+                self.stage_times[build_dir][selection.program_of(stage[0])] = seconds
             self.baseline[build_dir] += seconds
-        with open(record_path, "w", encoding="utf-8") as file:
-            json.dump({"state": state, "times": self.stage_times[build_dir]}, file)
+        if not self.left_out.get(build_dir):  # a later run tries the tests left out again
+            with open(record_path, "w", encoding="utf-8") as file:
+                json.dump({"state": state, "times": self.stage_times[build_dir]}, file)
         self.log(f"{build_dir}: {len(numbers)} tests cover the files, {self.baseline[build_dir]:.0f} s unmutated")
 
     def _regenerate(self, build_dir, environment):
@@ -367,6 +395,9 @@ class CppRunner:
         if build_dir not in self.baseline:
             self.prepare(build_dir, [path])
         numbers, targets = self.selection(build_dir).covering(os.path.join(self.root, path))
+        if self.left_out.get(build_dir):
+            tests = self.selection(build_dir).tests
+            numbers = [n for n in numbers if tests[n - 1][1] not in self.left_out[build_dir]]
         if not numbers:
             return "no tests", ""
         made_afresh = set() if is_compiled(path) else self.custom_outputs(build_dir, path)
@@ -386,6 +417,10 @@ class CppRunner:
             if test_selection.is_cmake(path):
                 self._regenerate(build_dir, environment)
         if status == "not compiled":
+            # A link that failed took its program away, and ctest lists a
+            # missing program's tests without their commands: the programs
+            # are built again before the next mutant reads the tests.
+            self._build(build_dir, targets, environment)
             return "not compiled", ""
         if status == "survived":
             return "survived", ""

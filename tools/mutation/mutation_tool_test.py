@@ -420,6 +420,44 @@ class EquivalentsTest(unittest.TestCase):
             with self.assertRaises(ValueError):
                 equivalents.load(path)
 
+    def test_an_entry_names_one_place_of_a_line_the_file_holds_more_than_once(self):
+        with tempfile.TemporaryDirectory() as folder:
+            os.makedirs(os.path.join(folder, "common"))
+            with open(os.path.join(folder, "common", "a.cpp"), "w", encoding="utf-8") as file:
+                file.write("if (n > 0) {\n  return true;\n}\nif (m) {\n  return true;\n}\n")
+            path = os.path.join(folder, "list.tsv")
+            with open(path, "w", encoding="utf-8") as file:
+                file.write("common/a.cpp\treturn true;\treturn false;\t2 of 2\tm is always set here\n")
+                file.write("common/a.cpp\tif (n > 0) {\tif (n >= 0) {\tn is never 0 here\n")
+            known = equivalents.load(path)
+            self.assertEqual(equivalents.unclear(known, folder), [])
+            places = [equivalents.place_of(folder, "common/a.cpp", "return true;", line) for line in (2, 5)]
+            self.assertEqual(places, ["1 of 2", "2 of 2"])
+            self.assertIsNone(equivalents.place_of(folder, "common/a.cpp", "if (n > 0) {", 1))
+            self.assertIn(equivalents.key("common/a.cpp", "return true;", "return false;", "2 of 2"), known)
+            self.assertNotIn(equivalents.key("common/a.cpp", "return true;", "return false;", "1 of 2"), known)
+            self.assertNotIn(equivalents.key("common/a.cpp", "return true;", "return false;"), known)
+
+    def test_an_entry_that_does_not_name_one_place_is_unclear(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "a.js"), "w", encoding="utf-8") as file:
+                file.write("f();\nf();\nf();\ng(1,\n  2);\n")
+            known = {equivalents.key("a.js", "f();", ";"): "no place",
+                     equivalents.key("a.js", "f();", "", "1 of 2"): "a count the file no longer has",
+                     equivalents.key("a.js", "f();", "g();", "3 of 3"): "right",
+                     equivalents.key("a.js", "g(1,\n2);", "g(1);"): "over two lines, once",
+                     equivalents.key("a.js", "h();", ";"): "a line gone"}
+            self.assertEqual(equivalents.unclear(known, folder),
+                             [("a.js", "f();", None, 3), ("a.js", "f();", "1 of 2", 3), ("a.js", "h();", None, 0)])
+
+    def test_a_place_not_written_as_n_of_m_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "list.tsv")
+            with open(path, "w", encoding="utf-8") as file:
+                file.write("common/a.cpp\tx = 1;\t;\tthe second\tx is set again below\n")
+            with self.assertRaises(ValueError):
+                equivalents.load(path)
+
 
 class SamplingTest(unittest.TestCase):
     MUTANTS = [
@@ -506,11 +544,24 @@ class ReportTest(unittest.TestCase):
         results = [result("web/page.js", "killed"), result("web/page.js", "unsettled", "Browser.page_test; failed "
                    "again without the mutant"), result("web/page.js", "survived"), result("web/index.html", "killed")]
         text = report.render("run", results)
-        self.assertIn("web/                     4      2          0         1        0    67%", text)
-        self.assertIn("JavaScript               3      1          0         1        0    50%", text)
-        self.assertIn("HTML                     1      1          0         0        0   100%", text)
+        self.assertIn("web/                     4      2          0         1        0       0    67%", text)
+        self.assertIn("JavaScript               3      1          0         1        0       0    50%", text)
+        self.assertIn("HTML                     1      1          0         0        0       0   100%", text)
         self.assertIn("Unsettled (a failing test failed again without the mutant): 1\n"
                       "web/page.js:1: o: unsettled -> x (Browser.page_test; failed again without the mutant)", text)
+        self.assertEqual([r["status"] for r in report.survivors(results)], ["survived"])
+
+
+class ReportColumnsTest(unittest.TestCase):
+    def test_mutants_not_run_are_a_column_of_their_own_and_out_of_the_score(self):
+        def result(status):
+            return {"file": "common/a.cpp", "line": 1, "operator": "constant", "change": "1 -> 2",
+                    "status": status, "detail": "", "seconds": 1}
+
+        results = [result("killed"), result("survived"), result("not compiled"), result("not run"),
+                   result("not run")]
+        table = [line.split() for line in report.render("run", results).splitlines() if line.startswith("all ")]
+        self.assertEqual(table, [["all", "5", "1", "0", "0", "1", "2", "50%"]])
         self.assertEqual([r["status"] for r in report.survivors(results)], ["survived"])
 
 
@@ -531,6 +582,130 @@ class ScriptsLoadedTest(unittest.TestCase):
                 os.path.join(root, "web", "manifest.webmanifest"),
             })
             self.assertEqual(test_selection.scripts_loaded_by(os.path.join(root, "missing.js")), set())
+
+
+class BuildGraphTest(unittest.TestCase):
+    def test_inputs_of_a_file_outside_the_build_tree_that_ninja_names_by_its_full_path(self):
+        # As CMake lists a toolchain file for its regeneration, and a test's command may name it.
+        with tempfile.TemporaryDirectory() as folder:
+            build = os.path.join(folder, "deep", "build")
+            source = os.path.join(folder, "source.txt")
+            os.makedirs(build)
+            with open(os.path.join(build, "build.ninja"), "w", encoding="utf-8") as file:
+                file.write(f"rule copy\n  command = cp $in $out\nbuild copy.txt: copy {source}\n"
+                           f"build {source}: phony\n")
+            graph = test_selection.BuildGraph(build)
+            self.assertIn(source, graph.targets())
+            self.assertEqual(graph.inputs(source), set())
+            self.assertEqual(graph.inputs(os.path.join(build, "copy.txt")), {source})
+
+
+class RunnerBuildTest(unittest.TestCase):
+    def test_a_file_outside_the_build_tree_is_not_built_and_builds_nothing_else(self):
+        with tempfile.TemporaryDirectory() as root:
+            build = os.path.join(root, "build")
+            source = os.path.join(os.path.dirname(root), "toolchain.cmake")
+            os.makedirs(build)
+            with open(os.path.join(build, "build.ninja"), "w", encoding="utf-8") as file:
+                file.write(f"rule touch\n  command = touch $out\nbuild one.txt: touch\nbuild two.txt: touch\n"
+                           f"build {source}: phony\n")
+            runner = cpp_runner.CppRunner(root, 1, lambda text: None, recover=False)
+            self.assertEqual(runner._build("build", {source}, dict(os.environ)).returncode, 0)
+            self.assertEqual(sorted(n for n in os.listdir(build) if n.endswith(".txt")), [])
+            built = runner._build("build", {source, os.path.join(build, "two.txt")}, dict(os.environ))
+            self.assertEqual(built.returncode, 0, built.stderr)
+            self.assertEqual(sorted(n for n in os.listdir(build) if n.endswith(".txt")), ["two.txt"])
+
+
+class RunnerAfterAFailedBuildTest(unittest.TestCase):
+    def test_the_programs_are_built_again_once_the_file_is_back(self):
+        # A link that fails deletes its program, and the tests read next would lack it.
+        calls = []
+
+        class Selection:
+            def covering(self, source):
+                return [1], {"/b/bin/unit_tests"}
+
+        class Restorer:
+            def apply(self, path, line, original, mutated, end_line=None):
+                calls.append("mutant in")
+                return original
+
+            def restore(self, path, original):
+                calls.append("file back")
+
+        with tempfile.TemporaryDirectory() as root:
+            runner = cpp_runner.CppRunner(root, 1, lambda text: None, recover=False)
+            runner.baseline["build"] = 1
+            runner.selection = lambda build_dir: Selection()
+            runner.restorer = lambda build_dir: Restorer()
+            runner._run_stages = lambda *arguments: calls.append("tests") or ("not compiled", None, "")
+            runner._build = lambda build_dir, targets, environment: calls.append(("build", sorted(targets)))
+            status = runner.run({"file": "common/a.cpp", "line": 1, "original": "f();", "mutated": ";"})
+        self.assertEqual(status, ("not compiled", ""))
+        self.assertEqual(calls, ["mutant in", "tests", "file back", ("build", ["/b/bin/unit_tests"])])
+
+
+class RunnerUnmutatedTest(unittest.TestCase):
+    def runner_whose_tests_answer(self, root, answers, one_process=True):
+        class Selection:
+            tests = [(1, "Browser.page_test", [], []), (2, "Orca.page", [], [])]
+
+            def covering(self, source):
+                return [1], {"/b/bin/unit_tests"}
+
+            def program_of(self, number):
+                return "/b/bin/unit_tests"
+
+            def one_process_run(self, stage):
+                return (["/b/bin/unit_tests"], "/b", {}) if one_process else None
+
+        runner = cpp_runner.CppRunner(root, 1, lambda text: None, recover=False)
+        runner.selections["build"] = Selection()
+        runner.selection = lambda build_dir: runner.selections.setdefault(build_dir, Selection())
+        runner._regenerate = lambda *arguments: None
+        runner._build = lambda *arguments: subprocess.CompletedProcess([], 0, "", "")
+        runner._tree_state = lambda stages: "tree"
+        runner._test = lambda *arguments: answers.pop(0)
+        return runner
+
+    def test_a_test_that_fails_once_unmutated_is_run_again(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "build"))
+            answers = [("failed", "[  FAILED  ] A.b"), ("passed", "")]
+            self.runner_whose_tests_answer(root, answers).prepare("build", ["common/a.cpp"])
+            self.assertEqual(answers, [])
+
+    def test_a_ctest_test_that_fails_twice_unmutated_is_left_out_and_the_rest_runs(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "build"))
+            failing = ("failed", "The following tests FAILED:\n\t  2 - Orca.page (Failed)\n")
+            answers = [failing, failing, ("passed", "")]
+            runner = self.runner_whose_tests_answer(root, answers, one_process=False)
+            runner._stages = lambda build_dir, numbers: [[1, 2]]
+            runs = []
+            runner._test = lambda build_dir, stage, *arguments: runs.append(list(stage)) or answers.pop(0)
+            runner.prepare("build", ["web/page.js"])
+            self.assertEqual(runs, [[1, 2], [1, 2], [1]])
+            self.assertEqual(runner.left_out, {"build": {"Orca.page"}})
+
+    def test_a_stage_whose_one_ctest_test_fails_twice_unmutated_is_left_out_whole(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "build"))
+            failing = ("failed", "The following tests FAILED:\n\t  2 - Orca.page (Failed)\n")
+            answers = [failing, failing]
+            runner = self.runner_whose_tests_answer(root, answers, one_process=False)
+            runner._stages = lambda build_dir, numbers: [[2]]
+            runner.prepare("build", ["web/page.js"])
+            self.assertEqual(answers, [])
+            self.assertEqual(runner.left_out, {"build": {"Orca.page"}})
+
+    def test_a_test_that_fails_twice_unmutated_stops_the_run(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, "build"))
+            answers = [("failed", "[  FAILED  ] A.b"), ("failed", "[  FAILED  ] A.b"), ("passed", "")]
+            with self.assertRaises(RuntimeError):
+                self.runner_whose_tests_answer(root, answers).prepare("build", ["common/a.cpp"])
 
 
 class OneProcessRunTest(unittest.TestCase):

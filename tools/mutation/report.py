@@ -32,17 +32,18 @@ def progress_line(index, total, entry):
 def render(header, results):
     lines = [header, ""]
     lines.append(f"{'folder or kind':<18} {'mutants':>7} {'caught':>6} {'equivalent':>10} {'unsettled':>9} "
-                 f"{'no build':>8} {'score':>6}")
+                 f"{'no build':>8} {'not run':>7} {'score':>6}")
 
     def row(name, rows):
         mutants = len(rows)
         caught = sum(r["status"] in CAUGHT for r in rows)
         equivalent = sum(r["status"] == "equivalent" for r in rows)
         unsettled = sum(r["status"] == "unsettled" for r in rows)
-        unbuilt = sum(r["status"] in ("not compiled", "not run") for r in rows)
-        counted = mutants - equivalent - unbuilt - unsettled
+        unbuilt = sum(r["status"] == "not compiled" for r in rows)
+        not_run = sum(r["status"] == "not run" for r in rows)
+        counted = mutants - equivalent - unbuilt - not_run - unsettled
         lines.append(f"{name:<18} {mutants:>7} {caught:>6} {equivalent:>10} {unsettled:>9} {unbuilt:>8} "
-                     f"{score(caught, counted):>6}")
+                     f"{not_run:>7} {score(caught, counted):>6}")
 
     for folder in sorted({folder_of(r["file"]) for r in results}):
         row(folder + "/", [r for r in results if folder_of(r["file"]) == folder])

@@ -50,16 +50,20 @@ class BuildGraph:
         """Every output ninja can build, as absolute paths."""
         if self._targets is None:
             self._targets = set()
+            self._names = {}
             for line in _ninja(self.build_dir, "targets", "all").splitlines():
                 name = line.rsplit(": ", 1)[0]
                 self._targets.add(self._absolute(name))
+                self._names[self._absolute(name)] = name
         return self._targets
 
     def inputs(self, target):
         """Every input, direct or not, of one output (absolute paths)."""
         if target not in self._inputs:
-            relative = os.path.relpath(target, self.build_dir)
-            listed = _ninja(self.build_dir, "inputs", relative).splitlines()
+            # As ninja names it: a file outside the build tree (the
+            # toolchain's, which CMake's regeneration lists) by its full path.
+            name = self._names.get(target) if target in self.targets() else None
+            listed = _ninja(self.build_dir, "inputs", name or os.path.relpath(target, self.build_dir)).splitlines()
             self._inputs[target] = {self._absolute(path) for path in listed}
         return self._inputs[target]
 

@@ -267,6 +267,50 @@ TEST_P(SentFileSizeSignal, EndsTheProgramByIt) {
   EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
 }
 
+// Started with SIGXFSZ ignored, as a shell's `trap '' XFSZ` leaves it, a
+// program keeps it ignored: a sent one does not end it, and it goes on
+// until its input ends.
+TEST_P(SentFileSizeSignal, IsIgnoredWhereTheProgramWasStartedIgnoringIt) {
+  int input[2];
+  int output[2];
+  ASSERT_EQ(::pipe(input), 0);
+  ASSERT_EQ(::pipe(output), 0);
+  const char* program = GetParam().program;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(input[0], STDIN_FILENO);
+    ::dup2(output[1], STDOUT_FILENO);
+    for (int fd : {input[0], input[1], output[0], output[1]}) {
+      ::close(fd);
+    }
+    static_cast<void>(::signal(SIGXFSZ, SIG_IGN));
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::execl(program, program, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  ::close(output[1]);
+  constexpr std::chrono::seconds kLimit(20);
+  char first = 0;
+  const bool shown = testsupport::readableWithin(output[0], kLimit);
+  EXPECT_TRUE(shown) << "no first screen";
+  EXPECT_EQ(shown ? ::read(output[0], &first, 1) : 0, 1);
+  ::kill(pid, SIGXFSZ);
+  ::close(input[1]);
+  // Read to the end, so that a full pipe never holds the program up.
+  char rest[4096];
+  while (testsupport::readableWithin(output[0], kLimit) &&
+         ::read(output[0], rest, sizeof rest) > 0) {
+  }
+  const std::optional<int> ended = testsupport::waitForChild(pid, kLimit);
+  const int status = ended.value_or(0);
+  EXPECT_TRUE(ended) << "the program did not end";
+  ::close(output[0]);
+  EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_TRUE(WIFEXITED(status));
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, SentFileSizeSignal,
                          testing::Values(ReadErrorCase{"tarnel", TARNEL_BINARY},
                                          ReadErrorCase{"lirrow", LIRROW_BINARY}),

@@ -50,6 +50,23 @@ TEST_F(TarnelTerminal, RunsInKeyModeWhileWaiting) {
   EXPECT_NE(modes.c_lflag & ISIG, 0U) << "Ctrl-C must still interrupt";
 }
 
+// Help, under either of its keys, starts on a clear screen, as every
+// command's screen does; the version after "wersja " is the build's.
+TEST_F(TarnelTerminal, HelpStartsOnAClearScreen) {
+  for (const char* key : {"?", "/"}) {
+    std::string screen = type(key, "wersja ");
+    screen += session_.readFor(kQuiet);
+    EXPECT_EQ(
+        screen.substr(0, screen.find("wersja ")),
+        kClear +
+            "[?] Pomoc & Info\r\n\r\nProgram Wykonali: \r\n\r\n"
+            "Zespol Orvenda - tarnel, menedzer tablicy wektorow\r\nBledy i uwagi: zespol Orvenda, ")
+        << key;
+    EXPECT_TRUE(screen.ends_with("\r\n")) << key << ": " << screen;
+    type("x", kMenuEnd);
+  }
+}
+
 TEST_F(TarnelTerminal, KeysAreNotEchoedButNumbersAre) {
   std::string screen = type("1", "Podaj dlugosc wektora : ");
   EXPECT_EQ(screen, kClear + "[1] Dodaj Wektor\r\n\r\nPodaj dlugosc wektora : ");

@@ -1,7 +1,7 @@
 // The batch of console events a read asks for doubles after every full read
 // (a paste), up to 65,536 events, and stays as it is otherwise: a paste read
 // in small batches costs time in proportion to its size squared, which only
-// the benchmark would show.
+// the benchmark would show. A read the console refuses is an input error.
 #include "console_key_source.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+
+#include "byte_source.h"
 
 namespace {
 
@@ -41,5 +43,16 @@ INSTANTIATE_TEST_SUITE_P(Reads, BatchAfterRead,
                          [](const ::testing::TestParamInfo<BatchCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// An event set once stands in for a console with input waiting: the wait
+// returns at once, and the read, which the handle is not a console's, fails.
+// Were the failure lost, the wait would run out with nothing read.
+TEST(ConsoleKeySourceRead, AReadTheConsoleRefusesIsAnInputError) {
+  HANDLE signalledOnce = ::CreateEventW(nullptr, FALSE, TRUE, nullptr);
+  ASSERT_NE(signalledOnce, nullptr);
+  ConsoleKeySource source(signalledOnce);
+  EXPECT_THROW(static_cast<void>(source.peek(InputWait{50})), InputError);
+  ::CloseHandle(signalledOnce);
+}
 
 }  // namespace

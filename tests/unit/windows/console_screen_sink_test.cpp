@@ -88,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
                   screenOf({200, 300}, {40, 100, 119, 124}),
                   100,
                   200 * 25,
-                  {40, 100}}),
+                  {40, 100}},
+        // A window of one row still has that row; one whose bottom is above
+        // its top (a console that reports nothing sensible) has none.
+        ClearCase{"WindowOfOneRow", screenOf({80, 25}, {0, 7, 79, 7}), 7, 80, {0, 7}},
+        ClearCase{"WindowUpsideDown", screenOf({80, 25}, {0, 7, 79, 6}), 7, 0, {0, 7}}),
     [](const ::testing::TestParamInfo<ClearCase>& info) { return std::string(info.param.name); });
 
 // A console's buffer in memory: its characters and colours, row after row,

@@ -54,6 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
                     // which is the sum command at the menu.
                     KeyCase{"NoLookAlikeForACharacterOutside", 0, L'\u0101', 0, true, 1, "\x81"},
                     KeyCase{"NoLookAlikeForAQuote", 0, L'\u201b', 0, true, 1, "\x81"},
+                    // A low half adds nothing, from U+DC00 to U+DFFF; the
+                    // characters beside that range are keys outside the code page.
+                    KeyCase{"FirstLowHalf", 0, L'\xdc00', 0, true, 1, ""},
+                    KeyCase{"LastLowHalf", 0, L'\xdfff', 0, true, 1, ""},
+                    KeyCase{"LastHighHalf", 0, L'\xdbff', 0, true, 1, "\x81"},
+                    KeyCase{"FirstAfterTheHalves", 0, L'\xe000', 0, true, 1, "\x81"},
                     KeyCase{"AltLetter", 'A', L'a', LEFT_ALT_PRESSED, true, 1,
                             "\x1b"
                             "a"},

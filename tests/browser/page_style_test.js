@@ -7,27 +7,31 @@
 // one line, and the terminal's box within the page's column.
 //   node --test tests/browser/page_style_test.js
 // Environment as fixture.js describes.
-const {test, before, after} = require('node:test');
+const {test} = require('node:test');
 const assert = require('node:assert/strict');
 
-const {waitForMenu} = require('./fixture');
+const {sharedBrowser, waitForMenu, withPage} = require('./fixture');
 const {launchChromium, openPage} = require('./chromium');
 
-let browser;
-before(async () => {
-  browser = await launchChromium();
-});
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = sharedBrowser(launchChromium);
+
+// use(page) on the page in a window of that width, once tarnel's menu is on it.
+function withMenu(width, use) {
+  return withPage(() => openPage(browser(), '', {width, height: 940}), async (page) => {
+    await waitForMenu(page);
+    return use(page);
+  });
+}
 
 function colours() {
   const style = (selector) => getComputedStyle(document.querySelector(selector));
   const session = document.getElementById('session');
   const frame = () => {
     const box = getComputedStyle(session);
-    return {border: `${box.borderTopWidth} ${box.borderTopStyle} ${box.borderTopColor}`,
-      background: box.backgroundColor};
+    return {
+      border: `${box.borderTopWidth} ${box.borderTopStyle} ${box.borderTopColor}`,
+      background: box.backgroundColor
+    };
   };
   const idle = frame();
   session.classList.add('dropping');
@@ -45,11 +49,10 @@ function colours() {
   };
 }
 
-test('the page\'s text, ground, links, terminal box, hint and session frame in their colours',
+test(
+    'the page\'s text, ground, links, terminal box, hint and session frame in their colours',
     async () => {
-      const page = await openPage(browser, '', {width: 1350, height: 940});
-      try {
-        await waitForMenu(page);
+      await withMenu(1350, async (page) => {
         assert.deepEqual(await page.evaluate(colours), {
           text: 'rgb(34, 34, 34)',
           ground: 'rgb(246, 246, 244)',
@@ -61,20 +64,15 @@ test('the page\'s text, ground, links, terminal box, hint and session frame in t
           sessionWhileDropping:
               {border: '2px dashed rgb(51, 102, 204)', background: 'rgb(238, 243, 255)'},
         });
-      } finally {
-        await page.close();
-      }
+      });
     });
 
 test('the page\'s text in the system\'s font', async () => {
-  const page = await openPage(browser, '', {width: 1350, height: 940});
-  try {
-    await waitForMenu(page);
-    assert.equal(await page.evaluate(() => getComputedStyle(document.body).fontFamily),
+  await withMenu(1350, async (page) => {
+    assert.equal(
+        await page.evaluate(() => getComputedStyle(document.body).fontFamily),
         'system-ui, sans-serif');
-  } finally {
-    await page.close();
-  }
+  });
 });
 
 // A text a screen reader alone reads sits in a box of 1 px, out of the flow;
@@ -100,9 +98,7 @@ function hiddenStatus() {
 }
 
 test('the key-wait status takes no room on the screen and keeps to one line', async () => {
-  const page = await openPage(browser, '', {width: 1350, height: 940});
-  try {
-    await waitForMenu(page);
+  await withMenu(1350, async (page) => {
     assert.deepEqual(await page.evaluate(hiddenStatus), {
       box: [1, 1],
       position: 'absolute',
@@ -110,27 +106,23 @@ test('the key-wait status takes no room on the screen and keeps to one line', as
       clipPath: 'inset(50%)',
       lines: 1,
     });
-  } finally {
-    await page.close();
-  }
+  });
 });
 
 // In a window narrower than the terminal, its box, padding and all, stays
 // within the page's column and scrolls sideways instead.
 test('in a narrow window the terminal\'s box stays within the page\'s column', async () => {
-  const page = await openPage(browser, '', {width: 420, height: 940});
-  try {
-    await waitForMenu(page);
-    assert.deepEqual(await page.evaluate(() => {
-      const box = document.getElementById('terminal');
-      const column = box.parentElement.getBoundingClientRect();
-      const padding = parseFloat(getComputedStyle(box.parentElement).paddingRight);
-      return {
-        within: box.getBoundingClientRect().right <= column.right - padding + 0.5,
-        scrolls: box.scrollWidth > box.clientWidth,
-      };
-    }), {within: true, scrolls: true});
-  } finally {
-    await page.close();
-  }
+  await withMenu(420, async (page) => {
+    assert.deepEqual(
+        await page.evaluate(() => {
+          const box = document.getElementById('terminal');
+          const column = box.parentElement.getBoundingClientRect();
+          const padding = parseFloat(getComputedStyle(box.parentElement).paddingRight);
+          return {
+            within: box.getBoundingClientRect().right <= column.right - padding + 0.5,
+            scrolls: box.scrollWidth > box.clientWidth,
+          };
+        }),
+        {within: true, scrolls: true});
+  });
 });

@@ -228,41 +228,55 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimit,
 
 // SIGXFSZ sent with kill is not the file-size limit's: in script mode too it
 // ends a program that waits for input, by that signal.
-class SentFileSizeSignal : public testing::TestWithParam<ReadErrorCase> {};
+class SentFileSizeSignal : public testing::TestWithParam<ReadErrorCase> {
+ protected:
+  static constexpr std::chrono::seconds kLimit{20};
+
+  // Starts the program with SIGXFSZ set to `disposition`, its input and
+  // output pipes, and waits for its first screen, which comes once it waits
+  // for a key.
+  void startWaiting(void (*disposition)(int)) {
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(output), 0);
+    const char* program = GetParam().program;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(input[0], STDIN_FILENO);
+      ::dup2(output[1], STDOUT_FILENO);
+      for (int fd : {input[0], input[1], output[0], output[1]}) {
+        ::close(fd);
+      }
+      static_cast<void>(::signal(SIGXFSZ, disposition));
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      ::execl(program, program, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(input[0]);
+    ::close(output[1]);
+    toProgram_ = input[1];
+    fromProgram_ = output[0];
+    char first = 0;
+    const bool shown = testsupport::readableWithin(fromProgram_, kLimit);
+    EXPECT_TRUE(shown) << "no first screen";
+    EXPECT_EQ(shown ? ::read(fromProgram_, &first, 1) : 0, 1);
+  }
+
+  pid_t pid_ = -1;
+  int toProgram_ = -1;
+  int fromProgram_ = -1;
+};
 
 TEST_P(SentFileSizeSignal, EndsTheProgramByIt) {
-  int input[2];
-  int output[2];
-  ASSERT_EQ(::pipe(input), 0);
-  ASSERT_EQ(::pipe(output), 0);
-  const char* program = GetParam().program;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(input[0], STDIN_FILENO);
-    ::dup2(output[1], STDOUT_FILENO);
-    for (int fd : {input[0], input[1], output[0], output[1]}) {
-      ::close(fd);
-    }
-    static_cast<void>(::signal(SIGXFSZ, SIG_DFL));
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    ::execl(program, program, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(input[0]);
-  ::close(output[1]);
-  // Its first screen comes once it waits for a key.
-  constexpr std::chrono::seconds kLimit(20);
-  char first = 0;
-  const bool shown = testsupport::readableWithin(output[0], kLimit);
-  EXPECT_TRUE(shown) << "no first screen";
-  EXPECT_EQ(shown ? ::read(output[0], &first, 1) : 0, 1);
-  ::kill(pid, SIGXFSZ);
-  const std::optional<int> ended = testsupport::waitForChild(pid, kLimit);
+  ASSERT_NO_FATAL_FAILURE(startWaiting(SIG_DFL));
+  ::kill(pid_, SIGXFSZ);
+  const std::optional<int> ended = testsupport::waitForChild(pid_, kLimit);
   const int status = ended.value_or(0);
   EXPECT_TRUE(ended) << "the program did not end";
-  ::close(input[1]);
-  ::close(output[0]);
+  ::close(toProgram_);
+  ::close(fromProgram_);
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
 }
@@ -271,42 +285,18 @@ TEST_P(SentFileSizeSignal, EndsTheProgramByIt) {
 // program keeps it ignored: a sent one does not end it, and it goes on
 // until its input ends.
 TEST_P(SentFileSizeSignal, IsIgnoredWhereTheProgramWasStartedIgnoringIt) {
-  int input[2];
-  int output[2];
-  ASSERT_EQ(::pipe(input), 0);
-  ASSERT_EQ(::pipe(output), 0);
-  const char* program = GetParam().program;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(input[0], STDIN_FILENO);
-    ::dup2(output[1], STDOUT_FILENO);
-    for (int fd : {input[0], input[1], output[0], output[1]}) {
-      ::close(fd);
-    }
-    static_cast<void>(::signal(SIGXFSZ, SIG_IGN));
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    ::execl(program, program, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(input[0]);
-  ::close(output[1]);
-  constexpr std::chrono::seconds kLimit(20);
-  char first = 0;
-  const bool shown = testsupport::readableWithin(output[0], kLimit);
-  EXPECT_TRUE(shown) << "no first screen";
-  EXPECT_EQ(shown ? ::read(output[0], &first, 1) : 0, 1);
-  ::kill(pid, SIGXFSZ);
-  ::close(input[1]);
+  ASSERT_NO_FATAL_FAILURE(startWaiting(SIG_IGN));
+  ::kill(pid_, SIGXFSZ);
+  ::close(toProgram_);
   // Read to the end, so that a full pipe never holds the program up.
   char rest[4096];
-  while (testsupport::readableWithin(output[0], kLimit) &&
-         ::read(output[0], rest, sizeof rest) > 0) {
+  while (testsupport::readableWithin(fromProgram_, kLimit) &&
+         ::read(fromProgram_, rest, sizeof rest) > 0) {
   }
-  const std::optional<int> ended = testsupport::waitForChild(pid, kLimit);
+  const std::optional<int> ended = testsupport::waitForChild(pid_, kLimit);
   const int status = ended.value_or(0);
   EXPECT_TRUE(ended) << "the program did not end";
-  ::close(output[0]);
+  ::close(fromProgram_);
   EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_TRUE(WIFEXITED(status));
 }

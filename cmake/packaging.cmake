@@ -2,7 +2,8 @@
 # documents it links to, the example sessions, and the Debian package that
 # CPack builds from them.
 include(GNUInstallDirs)
-# Folders the install makes get the same mode under any umask.
+# Folders the install makes get mode 755, which a umask such as 002 would
+# leave group-writable.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
